@@ -1,0 +1,14 @@
+# One benchmark executable per file of bench/; they are built with the project and run by hand
+# (they measure speed, which a shared, noisy CI machine cannot judge).
+
+find_package(benchmark REQUIRED)
+
+file(GLOB KELVO_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp")
+foreach(source IN LISTS KELVO_BENCH_SOURCES)
+    get_filename_component(name "${source}" NAME_WE)
+    set(target "kelvo_bench_${name}")
+    add_executable(${target} "${source}")
+    kelvo_target(${target})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/bench")
+    target_link_libraries(${target} PRIVATE benchmark::benchmark)
+endforeach()

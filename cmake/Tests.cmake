@@ -1,0 +1,38 @@
+# One test executable per folder of tests/ (mirroring source/), each linking the shared library,
+# so the tests exercise exactly the code the plug-in ships. Every test runs through ctest.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
+
+file(GLOB KELVO_TEST_DIRS LIST_DIRECTORIES TRUE "${CMAKE_CURRENT_SOURCE_DIR}/tests/*")
+foreach(dir IN LISTS KELVO_TEST_DIRS)
+    if(NOT IS_DIRECTORY "${dir}")
+        continue()
+    endif()
+    get_filename_component(area "${dir}" NAME)
+    file(GLOB area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(NOT area_sources)
+        continue()
+    endif()
+    set(target "kelvo_tests_${area}")
+    add_executable(${target} ${area_sources} "${KELVO_TEST_MAIN}")
+    kelvo_target(${target})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    target_link_libraries(${target} PRIVATE GTest::gtest)
+    target_compile_definitions(${target} PRIVATE
+        KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}"
+        KELVO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${target}
+        TEST_PREFIX "${area}."
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${area}")
+endforeach()
+
+# The host test loads the built bundle, so the bundle must exist before the tests run.
+if(TARGET kelvo_tests_host)
+    add_dependencies(kelvo_tests_host KelvoLab_VST3)
+endif()

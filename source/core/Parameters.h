@@ -1,0 +1,51 @@
+#pragma once
+
+#include <JuceHeaders.h>
+
+#include <array>
+
+namespace kelvo
+{
+/** The vocabulary of the host parameters. Per-track ids are the word followed by the track
+    number counted from 1 ("tune1" .. "pan256"). */
+namespace params
+{
+    constexpr int count = 3099;
+    constexpr int perTrack = 12;
+
+    /** The twelve per-track words, in the order the processor caches them. */
+    inline constexpr std::array<const char*, perTrack> trackWords { "tune", "decay", "volume", "pan",
+                                                                     "toDrive", "toRoom", "toEcho", "toCrush",
+                                                                     "toDelay", "toReverb", "mute", "solo" };
+
+    enum TrackParam { tune, decay, volume, pan, toDrive, toRoom, toEcho, toCrush, toDelay, toReverb, mute, solo };
+
+    inline constexpr std::array<const char*, 6> sendIds { "toDrive", "toRoom", "toEcho", "toCrush", "toDelay", "toReverb" };
+    inline constexpr std::array<const char*, 6> effectNames { "Drive", "Room", "Echo", "Crush", "Delay", "Reverb" };
+    inline constexpr std::array<const char*, 6> bypassIds { "driveOn", "roomOn", "echoOn", "crushOn", "delayOn", "reverbOn" };
+    inline constexpr std::array<const char*, 18> effectIds { "drive", "tone", "driveMix", "size", "tail", "roomMix",
+                                                             "echoTime", "echoFeedback", "echoMix", "bits", "hold", "crushMix",
+                                                             "delayMs", "delayFeedback", "delayMix", "hallSize", "hallDamp", "hallMix" };
+
+    /** The 26 global parameters the processor caches, in this order ("punch" is cached apart). */
+    inline constexpr std::array<const char*, 26> fxIds { "drive", "tone", "driveMix", "size", "tail", "roomMix", "driveOn",
+                                                         "roomOn", "master", "bpm", "echoTime", "echoFeedback", "echoMix",
+                                                         "bits", "hold", "crushMix", "echoOn", "crushOn", "delayMs",
+                                                         "delayFeedback", "delayMix", "hallSize", "hallDamp", "hallMix",
+                                                         "delayOn", "reverbOn" };
+
+    enum Fx { drive, tone, driveMix, size, tail, roomMix, driveOn, roomOn, master, bpm, echoTime, echoFeedback, echoMix,
+              bits, hold, crushMix, echoOn, crushOn, delayMs, delayFeedback, delayMix, hallSize, hallDamp, hallMix,
+              delayOn, reverbOn };
+
+    /** "tune" and 3 give "tune3": the id of a per-track parameter for track number n (1..256). */
+    juce::String trackId (TrackParam which, int trackNumber);
+
+    /** Display text of a pan value: "C", "18% R", "11% L". */
+    juce::String panText (float value, int maximumLength);
+
+    /** A typed pan: digits, sign and point are read; an "L" makes it a left (negative) value. */
+    float parsePan (const juce::String& text);
+}
+
+} // namespace kelvo

@@ -1,0 +1,199 @@
+#include "Processor.h"
+#include "editor/Editor.h"
+
+namespace kelvo
+{
+namespace
+{
+    juce::AudioProcessorListener::ChangeDetails nonParameterChange()
+    {
+        return juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
+    }
+}
+
+Processor::Processor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Controls", layout())
+{
+    lastFired.fill (0);
+    clipPosition.fill (-1.0);
+    cacheParameterPointers();
+
+    // Factory program 0 replaces the default sequence once the program catalogue exists.
+    setDefaultPans();
+    copyIntoLive (edited);
+    seenGeneration = 0;
+    seenEpoch = 0;
+
+    startTimerHz (60);
+}
+
+Processor::~Processor()
+{
+    stopTimer();
+}
+
+const juce::String Processor::getName() const { return "Kelvo Lab"; }
+
+void Processor::releaseResources() {}
+
+bool Processor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return layout.getMainInputChannelSet().isDisabled()
+        && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
+
+//==================================================================================================
+void Processor::drainRecordings()
+{
+    if (recording.drain (edited, epoch))
+    {
+        ++generation;
+        dirty = true;
+    }
+}
+
+void Processor::change (const std::function<void (Sequence&)>& edit, bool structural)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (editLock);
+        drainRecordings();
+
+        if (structural)
+            ++epoch;
+
+        const auto before = edited.regions; // holds every old region while the edit runs
+        edit (edited);
+
+        for (size_t t = 0; t < before.size(); ++t)
+        {
+            const auto& old = before[t];
+            if (old != nullptr && old != edited.regions[t]
+                && std::find (retired.begin(), retired.end(), old) == retired.end())
+                retired.push_back (old);
+        }
+
+        edited.midiBank = juce::jlimit (0, std::max (0, (edited.tracks - 1) / 15), edited.midiBank);
+        ++generation;
+    }
+
+    updateHostDisplay (nonParameterChange());
+}
+
+Sequence Processor::snapshot()
+{
+    const juce::SpinLock::ScopedLockType lock (editLock);
+    drainRecordings();
+    return edited;
+}
+
+void Processor::copyIntoLive (const Sequence& from) noexcept
+{
+    live.regions = from.regions;
+    live.copyPlainFieldsFrom (from);
+
+    for (int p = 0; p < limits::pages; ++p)
+    {
+        const auto i = (size_t) p;
+        if (live.pages.slots[i] == nullptr)
+            live.pages.slots[i] = std::make_shared<Page>(); // only in the constructor: every slot is filled once
+
+        if (live.pages.stamps[i] != from.pages.stamps[i])
+        {
+            *live.pages.slots[i] = from.pages.read (p);
+            live.pages.stamps[i] = from.pages.stamps[i];
+        }
+    }
+}
+
+void Processor::pickUpEdits() noexcept
+{
+    if (generation.load() == seenGeneration)
+        return;
+
+    const juce::SpinLock::ScopedTryLockType lock (editLock);
+    if (! lock.isLocked())
+        return; // busy: play this block with the old pattern, try again next block
+
+    if (seenEpoch != epoch)
+        lastFired.fill (-1);
+
+    const auto tracks = std::max (live.tracks, edited.tracks);
+    for (int t = 0; t < tracks; ++t)
+    {
+        const auto& was = live.regions[(size_t) t];
+        const auto& now = edited.regions[(size_t) t];
+        if (was != now && (was == nullptr || now == nullptr || was->media != now->media))
+            clipPosition[(size_t) t] = -1.0;
+    }
+
+    copyIntoLive (edited);
+    seenEpoch = epoch;
+    seenGeneration = generation.load();
+}
+
+void Processor::timerCallback()
+{
+    bool notify = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (editLock);
+        drainRecordings();
+        notify = dirty;
+        dirty = false;
+        retired.erase (std::remove_if (retired.begin(), retired.end(),
+                                       [] (const auto& region) { return region.use_count() == 1; }),
+                       retired.end());
+    }
+
+    if (notify)
+        updateHostDisplay (nonParameterChange());
+}
+
+//==================================================================================================
+void Processor::startTransport() noexcept
+{
+    paused = false;
+    playing = true;
+}
+
+void Processor::pauseTransport() noexcept
+{
+    paused = true;
+    playing = false;
+}
+
+void Processor::stopTransport() noexcept
+{
+    armed = false;
+    playing = false;
+    paused = false;
+    ++stopCount;
+}
+
+void Processor::setRecording (bool on) noexcept
+{
+    armed = on;
+    if (on && ! hostSynced)
+    {
+        paused = false;
+        playing = true;
+    }
+}
+
+//==================================================================================================
+int Processor::getNumPrograms() { return 1; }
+
+int Processor::getCurrentProgram()
+{
+    const juce::SpinLock::ScopedLockType lock (editLock);
+    drainRecordings();
+    return edited.program;
+}
+
+void Processor::setCurrentProgram (int) {}
+
+const juce::String Processor::getProgramName (int index) { return index == 0 ? "Init" : juce::String(); }
+
+} // namespace kelvo

@@ -1,0 +1,4 @@
+#pragma once
+
+// The pattern model and everything that builds or rewrites patterns.
+#include "Sequence.h"
