@@ -68,9 +68,22 @@ target_sources(kelvo PRIVATE ${KELVO_SOURCES})
 target_compile_options(kelvo PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 target_precompile_headers(kelvo PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_SOURCE_DIR}/source/JuceHeaders.h>")
 
-# Other targets of the project (tests, tools) compile with the same warnings and header.
-function(kelvo_target target)
+# Targets that run the system (plug-in, tests, benchmarks, command-line tools) link the library
+# and the embedded resources (the static library `kelvo_resources`, when the build defines it).
+function(kelvo_link_resources target)
+    if(TARGET kelvo_resources)
+        target_link_libraries(${target} PRIVATE kelvo kelvo_resources)
+    endif()
+endfunction()
+
+# Build-time generators link the library without the resources they help to make.
+function(kelvo_generator target)
     target_link_libraries(${target} PRIVATE kelvo)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/source/JuceHeaders.h>")
+endfunction()
+
+function(kelvo_target target)
+    kelvo_generator(${target})
+    kelvo_link_resources(${target})
 endfunction()

@@ -24,6 +24,9 @@ target_compile_definitions(KelvoLab PUBLIC
 
 # The entry point (createPluginFilter) lives in the library with the rest of the system.
 target_link_libraries(KelvoLab PUBLIC kelvo)
+if(TARGET kelvo_resources)
+    target_link_libraries(KelvoLab PUBLIC kelvo_resources)
+endif()
 
 get_target_property(KELVO_VST3_DIR KelvoLab JUCE_PLUGIN_ARTEFACT_FILE)
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")
