@@ -17,6 +17,7 @@ struct ProcessorTestAccess
         return p.retired.size();
     }
     static void tick (Processor& p) { p.timerCallback(); }
+    static void pickUp (Processor& p) { p.pickUpEdits(); }
 };
 
 /** Renders one block of `samples` samples on the calling thread. */
