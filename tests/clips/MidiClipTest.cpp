@@ -11,22 +11,24 @@ using namespace kelvo;
 
 namespace
 {
-/** A bank with a handful of named sounds, built once: tracks refer to sounds by lane index. */
+/** A bank with a handful of named sounds, built once per process: tracks refer to sounds by
+    lane index, and only the names reach the file. */
 const Bank& namedBank()
 {
-    static const Bank bank = []
+    static Bank bank;
+    static const bool filled = []
     {
-        Bank b;
-        b.sounds.clear();
+        bank.sounds.clear();
         for (const auto* name : { "Deep Kick", "Dry Snare", "Tight Hat", "Rim Click" })
         {
             Sound s;
             s.name = name;
             s.samples.push_back (std::vector<float> (16, 0.0f));
-            b.sounds.push_back (std::move (s));
+            bank.sounds.push_back (std::move (s));
         }
-        return b;
+        return true;
     }();
+    juce::ignoreUnused (filled);
     return bank;
 }
 
