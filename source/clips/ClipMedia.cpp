@@ -155,9 +155,19 @@ std::pair<float, float> ClipMedia::extrema (int channel, int from, int to) const
         low = std::min (low, a);
         high = std::max (high, b);
     };
+    const auto scan = [&] (int start, int stop)
+    {
+        if (start < stop)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (data + start, stop - start);
+            take (range.getStart(), range.getEnd());
+        }
+    };
 
-    for (; from < to && from % peakBlock != 0; ++from)
-        take (data[from], data[from]);
+    // Single samples up to the first block boundary, whole blocks from the summary, then the rest.
+    const auto head = std::min (to, (from + peakBlock - 1) / peakBlock * peakBlock);
+    scan (from, head);
+    from = head;
 
     for (; from + peakBlock <= to; from += peakBlock)
     {
@@ -165,13 +175,10 @@ std::pair<float, float> ClipMedia::extrema (int channel, int from, int to) const
         if (summary != nullptr && block < summary->size())
             take ((*summary)[block].first, (*summary)[block].second);
         else
-            for (int i = from; i < from + peakBlock; ++i)
-                take (data[i], data[i]);
+            scan (from, from + peakBlock);
     }
 
-    for (; from < to; ++from)
-        take (data[from], data[from]);
-
+    scan (from, to);
     return { low, high };
 }
 
