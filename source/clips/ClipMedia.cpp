@@ -85,7 +85,8 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
 
         try
         {
-            media->samples.setSize (channels, length);
+            // Zeroed, so that frames a damaged file cannot deliver read as silence, not as garbage.
+            media->samples.setSize (channels, length, false, true);
         }
         catch (const std::bad_alloc&)
         {
