@@ -464,3 +464,25 @@ TEST (Serialization, AudioTracksRoundTrip)
     EXPECT_EQ (read.regions[2]->end, 400);
     EXPECT_EQ (read.regions[4]->at, 12);
 }
+
+TEST (Serialization, AFullPageAndOutOfRangeStepsStillReadBack)
+{
+    Sequence s;
+    s.tracks = limits::tracks;
+    auto& page = s.pages[9];
+    for (int t = 0; t < limits::tracks; ++t)
+        for (int i = 0; i < limits::stepsPerPage; ++i)
+            page[(size_t) t][(size_t) i] = makeStep (true, 1 + (t + i) % 127, (t * 3) % 101, (t % 91) - 45, 1 + i % 8, t % 128, 1 + t % 16);
+
+    // Values no editor should produce are stored clamped rather than making the pattern unreadable.
+    page[3][4] = makeStep (true, 0, 200, 100, 0, 200, 30);
+
+    const auto tree = pack (s, testBank());
+    ASSERT_EQ (tree.getChildWithName ("Page")["events"].toString().length(), 43692) << "256 x 16 records is the largest block";
+
+    Sequence read;
+    ASSERT_TRUE (unpack (tree, testBank(), read));
+    EXPECT_EQ (read.pages.read (9)[3][4], makeStep (true, 1, 100, 45, 1, 127, 16));
+    page[3][4] = read.pages.read (9)[3][4];
+    expectSameContent (read, s);
+}
