@@ -11,24 +11,26 @@ using namespace kelvo;
 
 namespace
 {
-/** A small bank with known names; the catalogue's own content does not matter here. */
+/** A small bank with known names, built in place once per process; the catalogue's own content
+    does not matter here. */
 const Bank& testBank()
 {
-    static const Bank bank = []
+    static Bank bank;
+    static const bool filled = []
     {
-        Bank b;
-        b.sounds.clear();
-        b.index.clear();
+        bank.sounds.clear();
+        bank.index.clear();
         for (int i = 0; i < 12; ++i)
         {
             Sound sound;
             sound.name = "Sound " + juce::String (i);
             sound.samples.push_back (std::vector<float> (8, 0.0f));
-            b.index[sound.name] = (int) b.sounds.size();
-            b.sounds.push_back (std::move (sound));
+            bank.index[sound.name] = (int) bank.sounds.size();
+            bank.sounds.push_back (std::move (sound));
         }
-        return b;
+        return true;
     }();
+    juce::ignoreUnused (filled);
     return bank;
 }
 
