@@ -37,3 +37,8 @@ endforeach()
 if(TARGET kelvo_tests_host)
     add_dependencies(kelvo_tests_host KelvoLab_VST3)
 endif()
+
+# The command-line tests run the built tools.
+if(TARGET kelvo_tests_tools AND TARGET kelvo_render)
+    add_dependencies(kelvo_tests_tools kelvo_render)
+endif()

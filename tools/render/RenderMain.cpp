@@ -31,12 +31,18 @@ struct UsageError
     juce::String message;
 };
 
+/** Options are words starting with "--" (and -h); anything else, "-2" included, is a value. */
+bool isOption (const juce::ArgumentList::Argument& arg)
+{
+    return arg.text.startsWith ("--") || arg.text == "-h";
+}
+
 juce::String optionValue (const juce::ArgumentList& args, const char* option)
 {
     const auto index = args.indexOfOption (option);
     if (index < 0)
         return {};
-    if (index + 1 >= args.size() || args[index + 1].isOption())
+    if (index + 1 >= args.size() || isOption (args[index + 1]))
         throw UsageError { juce::String ("The option ") + option + " needs a value." };
     return args[index + 1].text;
 }
@@ -44,7 +50,7 @@ juce::String optionValue (const juce::ArgumentList& args, const char* option)
 double number (const juce::String& text, const char* what, double minimum, double maximum)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.") || trimmed.getDoubleValue() < minimum
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("-0123456789.") || trimmed.getDoubleValue() < minimum
         || trimmed.getDoubleValue() > maximum)
         throw UsageError { juce::String (what) + " must be a number from " + juce::String (minimum) + " to "
                            + juce::String (maximum) + "." };
@@ -63,9 +69,9 @@ void checkOptions (const juce::ArgumentList& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        if (arg.isOption() && ! known.contains (arg.text))
+        if (isOption (arg) && ! known.contains (arg.text))
             throw UsageError { "The option " + arg.text + " is not known; see kelvo-render --help." };
-        if (! arg.isOption() && (i == 0 || ! args[i - 1].isOption()))
+        if (! isOption (arg) && (i == 0 || ! isOption (args[i - 1])))
             throw UsageError { "The argument " + arg.text + " belongs to no option; see kelvo-render --help." };
     }
 }
