@@ -1,0 +1,322 @@
+#include "ProcessorTestAccess.h"
+
+#include "clips/ClipFiles.h"
+#include "fuzz/RestoreCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kelvo;
+using kelvo::fuzzing::stateOf;
+
+namespace
+{
+/** Keeps the shared bank alive for the whole test run, so processors made one after another do
+    not rebuild it. */
+const juce::SharedResourcePointer<Bank> keepBank;
+
+constexpr float standardPans[] { 0, 0, -18, 18, -11, 27 };
+
+const juce::String title (juce::CharPointer_UTF8 ("Nacht \xc3\xbc" "ber Berlin"));
+
+float value (Processor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+
+/** Every parameter's plain value, in the host's order. */
+std::vector<float> values (Processor& p)
+{
+    std::vector<float> all;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            all.push_back (value (p, ranged->paramID));
+    return all;
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& state)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+juce::MemoryBlock wrap (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock state;
+    if (const auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    return state;
+}
+
+bool restore (Processor& p, const juce::MemoryBlock& state) { return p.restore (state.getData(), (int) state.getSize()); }
+
+/** Removes every "PARAM" whose id the predicate picks from the "Controls" child. */
+void dropParams (juce::ValueTree& root, const std::function<bool (const juce::String&)>& picks)
+{
+    auto controls = root.getChildWithName ("Controls");
+    for (int i = controls.getNumChildren(); --i >= 0;)
+        if (picks (controls.getChild (i)["id"].toString()))
+            controls.removeChild (i, nullptr);
+}
+
+std::shared_ptr<const AudioRegion> clipRegion (int frames)
+{
+    auto region = std::make_shared<AudioRegion>();
+    region->media = kelvo::testing::media (kelvo::testing::ramp (2, frames), 44100.0, "loop.wav");
+    region->end = frames - 3;
+    region->first = 5;
+    region->at = 4;
+    region->gain = 0.6f;
+    region->reverse = true;
+    return region;
+}
+
+/** A processor whose pattern, clips and parameters all differ from a fresh one's. */
+void makeDistinct (Processor& p)
+{
+    p.change ([] (Sequence& s)
+    {
+        s.tracks = 20;
+        s.setLength (48);
+        s.setTitle (title);
+        s.swing = 17;
+        s.midiBank = 1;
+        s.host = false;
+        s.padMidi = true;
+        s.cycle[2] = 12;
+        s.writeStep (0, 0).on = true;
+        s.writeStep (3, 37) = Step { true, 90, 60, -12, 3, 72, 2 };
+        s.writeStep (19, 47).on = true;
+        s.regions[7] = clipRegion (600);
+        s.regions[12] = s.regions[7]; // two tracks sharing one clip
+    }, true);
+
+    p.setParam ("drive", 40.0f);
+    p.setParam ("tail", 3.2f);
+    p.setParam ("pan7", -50.0f);
+    p.setParam ("mute3", 1.0f);
+    p.setParam ("reverbOn", 0.0f);
+    p.setParam ("punch", 30.0f);
+}
+} // namespace
+
+//==================================================================================================
+TEST (State, WrittenStateRestoresTheSameBytesAndValues)
+{
+    Processor source;
+    makeDistinct (source);
+    const auto written = stateOf (source);
+
+    const auto root = treeOf (written);
+    EXPECT_TRUE (root.hasType ("KelvoLab"));
+    EXPECT_EQ ((int) root["version"], 6);
+    ASSERT_EQ (root.getNumChildren(), 2);
+    EXPECT_TRUE (root.getChild (0).hasType ("Sequence"));
+    EXPECT_TRUE (root.getChild (1).hasType ("Controls"));
+
+    Processor target;
+    target.armed = true;
+    const auto epoch = ProcessorTestAccess::epoch (target);
+    ASSERT_TRUE (restore (target, written));
+
+    EXPECT_EQ (stateOf (target), written);
+    EXPECT_EQ (values (target), values (source));
+    EXPECT_FALSE (target.armed) << "a restore turns recording off";
+    EXPECT_EQ (ProcessorTestAccess::epoch (target), epoch + 1) << "a restore is one structural edit";
+
+    const auto s = target.snapshot();
+    EXPECT_EQ (s.tracks, 20);
+    EXPECT_EQ (s.getTitle(), title);
+    EXPECT_FALSE (s.host);
+    EXPECT_EQ (s.step (3, 37), (Step { true, 90, 60, -12, 3, 72, 2 }));
+    ASSERT_NE (s.regions[7], nullptr);
+    ASSERT_NE (s.regions[12], nullptr);
+    EXPECT_EQ (s.regions[7]->media, s.regions[12]->media) << "shared clips stay shared";
+    EXPECT_EQ (s.regions[7]->media->numSamples(), 600);
+}
+
+TEST (State, SetStateInformationRestores)
+{
+    Processor source;
+    makeDistinct (source);
+    const auto written = stateOf (source);
+
+    Processor target;
+    target.setStateInformation (written.getData(), (int) written.getSize());
+    EXPECT_EQ (stateOf (target), written);
+}
+
+//==================================================================================================
+// Upgrades of older states.
+
+TEST (State, OlderStatesWithoutPansGetTheStandardPansOnSoundTracks)
+{
+    struct Case
+    {
+        int tracks;
+        std::vector<int> audioTracks;
+    };
+    const Case cases[] { { 6, {} }, { 8, { 3 } }, { 20, { 0, 17 } }, { 256, { 255 } } };
+
+    for (const auto& c : cases)
+    {
+        Processor source;
+        source.change ([&c] (Sequence& s)
+        {
+            s.tracks = c.tracks;
+            for (auto t : c.audioTracks)
+                s.regions[(size_t) t] = clipRegion (64);
+        }, true);
+
+        auto root = treeOf (stateOf (source));
+        root.setProperty ("version", 5, nullptr);
+        dropParams (root, [] (const juce::String& id) { return id.startsWith ("pan"); });
+
+        Processor target;
+        for (int n = 1; n <= limits::tracks; ++n)
+            target.setParam ("pan" + juce::String (n), 50.0f);
+        ASSERT_TRUE (restore (target, wrap (root))) << c.tracks;
+
+        for (int n = 1; n <= limits::tracks; ++n)
+        {
+            const auto track = n - 1;
+            const auto audio = std::find (c.audioTracks.begin(), c.audioTracks.end(), track) != c.audioTracks.end();
+            const auto expected = track < std::max (16, c.tracks) && ! audio ? standardPans[track % 6] : 0.0f;
+            EXPECT_FLOAT_EQ (value (target, "pan" + juce::String (n)), expected) << c.tracks << " tracks, pan" << n;
+        }
+    }
+}
+
+TEST (State, MissingParametersByVersion)
+{
+    // Versions up to 2 predate the later effects, which then start from their defaults; later
+    // states simply leave missing parameters as they are. "punch" is 0 whenever it is missing.
+    struct Case
+    {
+        int version;
+        float echoOn, delayMs, pan3;
+    };
+    const Case cases[] {
+        { 1, 1.0f, 285.0f, -18.0f },
+        { 2, 1.0f, 285.0f, -18.0f }, // pans come from their own upgrade, not the declared default
+        { 3, 0.0f, 900.0f, -18.0f },
+        { 6, 0.0f, 900.0f, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor source;
+        auto root = treeOf (stateOf (source));
+        root.setProperty ("version", c.version, nullptr);
+        dropParams (root, [] (const juce::String& id) { return id == "echoOn" || id == "delayMs" || id == "punch" || id.startsWith ("pan"); });
+
+        Processor target;
+        target.setParam ("echoOn", 0.0f);
+        target.setParam ("delayMs", 900.0f);
+        target.setParam ("pan3", 40.0f);
+        target.setParam ("punch", 60.0f);
+        ASSERT_TRUE (restore (target, wrap (root))) << c.version;
+
+        EXPECT_FLOAT_EQ (value (target, "echoOn"), c.echoOn) << c.version;
+        EXPECT_FLOAT_EQ (value (target, "delayMs"), c.delayMs) << c.version;
+        EXPECT_FLOAT_EQ (value (target, "pan3"), c.pan3) << c.version;
+        EXPECT_FLOAT_EQ (value (target, "punch"), 0.0f) << c.version;
+    }
+}
+
+TEST (State, StoredValuesThatAreNotNumbersFallBackToDefaults)
+{
+    Processor source;
+    auto root = treeOf (stateOf (source));
+    auto controls = root.getChildWithName ("Controls");
+    controls.getChildWithProperty ("id", "drive").setProperty ("value", "nan", nullptr);
+    controls.getChildWithProperty ("id", "tail").setProperty ("value", "-inf", nullptr);
+    controls.getChildWithProperty ("id", "volume2").setProperty ("value", 1.0e30, nullptr);
+
+    Processor target;
+    target.setParam ("drive", 70.0f);
+    ASSERT_TRUE (restore (target, wrap (root)));
+    EXPECT_FLOAT_EQ (value (target, "drive"), 22.0f);
+    EXPECT_FLOAT_EQ (value (target, "tail"), 1.15f);
+    EXPECT_FLOAT_EQ (value (target, "volume2"), 6.0f) << "finite values are clamped into the range";
+    EXPECT_EQ (fuzzing::checkParameters (target), juce::String());
+}
+
+//==================================================================================================
+// Broken input is refused and changes nothing.
+
+TEST (State, BrokenStatesAreRefusedAndChangeNothing)
+{
+    Processor source;
+    makeDistinct (source);
+    const auto good = stateOf (source);
+
+    const auto edited = [&good] (const std::function<void (juce::ValueTree&)>& edit)
+    {
+        auto root = treeOf (good);
+        edit (root);
+        return wrap (root);
+    };
+
+    juce::Random random (42);
+    juce::MemoryBlock noise (3000);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    const auto xmlText = treeOf (good).toXmlString();
+    const juce::MemoryBlock bareXml (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        { "version 0", edited ([] (auto& root) { root.setProperty ("version", 0, nullptr); }) },
+        { "version 7", edited ([] (auto& root) { root.setProperty ("version", 7, nullptr); }) },
+        { "no version", edited ([] (auto& root) { root.removeProperty ("version", nullptr); }) },
+        { "root Controls only", edited ([] (auto& root) { root = root.getChildWithName ("Controls").createCopy(); }) },
+        { "other root", edited ([] (auto& root) {
+              juce::ValueTree other ("Kelvo");
+              other.copyPropertiesAndChildrenFrom (root, nullptr);
+              root = other; }) },
+        { "no Controls", edited ([] (auto& root) { root.removeChild (root.getChildWithName ("Controls"), nullptr); }) },
+        { "no Sequence", edited ([] (auto& root) { root.removeChild (root.getChildWithName ("Sequence"), nullptr); }) },
+        { "bad Base64 steps", edited ([] (auto& root) {
+              root.getChildWithName ("Sequence").getChildWithName ("Page").setProperty ("events", "AAAA!!!!", nullptr); }) },
+        { "bad clip", edited ([] (auto& root) {
+              root.getChildWithName ("Sequence").getChildWithName ("ClipMedia").setProperty ("bytes", "UklGRg==", nullptr); }) },
+        { "random bytes", noise },
+        { "XML without the binary wrapping", bareXml },
+        { "cut in half", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
+        { "empty", juce::MemoryBlock() },
+    };
+
+    Processor target;
+    makeDistinct (target);
+    target.setParam ("punch", 60.0f);
+    target.armed = true;
+    const auto before = stateOf (target);
+    const auto valuesBefore = values (target);
+    const auto generation = target.generation.load();
+
+    for (const auto& [name, state] : cases)
+    {
+        EXPECT_FALSE (restore (target, state)) << name;
+        EXPECT_EQ (stateOf (target), before) << name;
+        EXPECT_EQ (values (target), valuesBefore) << name;
+        EXPECT_TRUE (target.armed) << name;
+    }
+    EXPECT_EQ (target.generation.load(), generation) << "refused states make no edit";
+    EXPECT_FALSE (target.restore (nullptr, 100));
+}
+
+/** The committed fuzzing corpus (and any input the fuzzer once failed on) keeps passing in every
+    build, not only in the fuzzing tree. */
+TEST (State, FuzzCorpusKeepsTheRestoreProperty)
+{
+    const juce::File corpus (juce::String (KELVO_SOURCE_DIR) + "/tests/fuzz/corpus/restore");
+    const auto files = corpus.findChildFiles (juce::File::findFiles, false);
+    EXPECT_FALSE (files.isEmpty());
+
+    Processor p;
+    const auto baseline = stateOf (p);
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock input;
+        ASSERT_TRUE (file.loadFileAsData (input));
+        EXPECT_EQ (fuzzing::checkRestore (p, baseline, input.getData(), input.getSize()), juce::String()) << file.getFileName();
+    }
+}
