@@ -1,0 +1,42 @@
+# libFuzzer targets for the readers of untrusted input: the plug-in state (`Processor::restore`,
+# which also opens preset files) and audio clip decoding (`ClipMedia::decode`). They exist only in
+# the AddressSanitizer tree built by clang, where each runs as a ctest entry for a bounded time
+# (label "fuzz") from the seed corpus in tests/fuzz/corpus/.
+#
+# Included at the end of the top CMakeLists: the flags below are directory-wide, so every target of
+# the tree (JUCE included) gets the coverage instrumentation that guides the fuzzers.
+
+if(NOT KELVO_SANITIZER STREQUAL "address" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+endif()
+
+string(APPEND CMAKE_C_FLAGS " -fsanitize=fuzzer-no-link")
+string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
+
+set(KELVO_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
+
+# kelvo_fuzz(NAME SECONDS): builds tests/fuzz/targets/<Name>Fuzzer.cpp as kelvo_fuzz_<name> and
+# runs it for SECONDS from the seeds in tests/fuzz/corpus/<name>. New inputs go to a corpus in the
+# build tree (never into the sources); a failing input is saved as fuzz/<name>-crash-... there.
+function(kelvo_fuzz name source seconds)
+    set(target "kelvo_fuzz_${name}")
+    add_executable(${target} "${KELVO_FUZZ_DIR}/targets/${source}" ${ARGN})
+    kelvo_target(${target})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+
+    set(work "${CMAKE_BINARY_DIR}/fuzz/${name}")
+    file(MAKE_DIRECTORY "${work}")
+    set(options -max_total_time=${seconds} -rss_limit_mb=3072 -timeout=20 -print_final_stats=1
+                -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}-)
+    if(EXISTS "${KELVO_FUZZ_DIR}/corpus/${name}.dict")
+        list(APPEND options -dict=${KELVO_FUZZ_DIR}/corpus/${name}.dict)
+    endif()
+    add_test(NAME fuzz_${name} COMMAND ${target} ${options} "${work}" "${KELVO_FUZZ_DIR}/corpus/${name}")
+    math(EXPR limit "${seconds} * 3 + 120")
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz" TIMEOUT ${limit}
+        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+kelvo_fuzz(restore RestoreFuzzer.cpp 60)
+kelvo_fuzz(decode DecodeFuzzer.cpp 30)
