@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace kelvo
 {
@@ -23,6 +25,56 @@ namespace
             return reader.lengthInSamples;
 
         return std::min (reader.lengthInSamples, (juce::int64) bytes / bytesPerFrame);
+    }
+
+    /** How many leading bytes of a file the format readers may see. The WAV and AIFF readers
+        allocate and walk metadata chunks at the size the file declares, so a few damaged bytes
+        could ask for gigabytes and hours. A metadata chunk that runs past the end of the file is
+        cut off with everything after it when the sample data came before it (a file cut short at
+        its end), and leaves nothing readable otherwise (nullopt). Sample data itself may be cut
+        short; other formats are seen whole. */
+    std::optional<size_t> readableBytes (const juce::MemoryBlock& bytes)
+    {
+        const auto* data = static_cast<const char*> (bytes.getData());
+        const auto size = bytes.getSize();
+        const auto is = [] (const char* at, const char* tag) { return std::memcmp (at, tag, 4) == 0; };
+        if (size < 12)
+            return size;
+
+        const auto riff = is (data, "RIFF") || is (data, "RF64");
+        if (! riff && ! is (data, "FORM"))
+            return size;
+
+        const auto* soundTag = riff ? "data" : "SSND";
+        juce::uint64 rf64DataSize = 0;
+        auto seenSound = false;
+
+        for (size_t at = 12; at + 8 <= size;)
+        {
+            const auto* chunk = data + at;
+            const auto declared = riff ? juce::ByteOrder::littleEndianInt (chunk + 4) : juce::ByteOrder::bigEndianInt (chunk + 4);
+            juce::uint64 length = declared;
+            const auto room = (juce::uint64) (size - at - 8);
+
+            if (riff && is (chunk, "ds64") && length >= 16 && room >= 16)
+                rf64DataSize = juce::ByteOrder::littleEndianInt64 (chunk + 16);
+
+            if (is (chunk, soundTag))
+            {
+                if (is (data, "RF64") && declared == 0xffffffff)
+                    length = rf64DataSize;
+                if (length >= room)
+                    return size; // sample data up to the end of the file
+                seenSound = true;
+            }
+            else if (length > room)
+            {
+                return seenSound ? std::optional<size_t> (at) : std::nullopt;
+            }
+
+            at += 8 + (size_t) length + (size_t) (length & 1);
+        }
+        return size;
     }
 } // namespace
 
@@ -56,11 +108,18 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
         return nullptr;
     }
 
+    const auto readable = readableBytes (bytes);
+    if (! readable.has_value())
+    {
+        error = "Could not decode the audio.";
+        return nullptr;
+    }
+
     auto media = std::make_shared<ClipMedia>();
 
     {
         std::unique_ptr<juce::AudioFormatReader> reader (
-            formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
+            formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes.getData(), *readable, false)));
 
         if (reader == nullptr || reader->lengthInSamples < 2 || reader->numChannels < 1 || reader->numChannels > 2
             || ! std::isfinite (reader->sampleRate) || reader->sampleRate < lowestRate || reader->sampleRate > highestRate)
@@ -76,7 +135,7 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
             return nullptr;
         }
 
-        const auto length = (int) framesThatFit (*reader, bytes.getSize());
+        const auto length = (int) framesThatFit (*reader, *readable);
         if (length < 2)
         {
             error = "Could not decode the audio.";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <string_view>
 
 namespace kelvo
 {
@@ -20,6 +21,60 @@ namespace
     const juce::Identifier versionId ("version");
     const juce::Identifier idId ("id");
     const juce::Identifier valueId ("value");
+
+    /** The framework's binary wrapping of XML text: a magic number, the text's length, the text. */
+    constexpr juce::uint32 wrappingMagic = 0x21324356;
+    constexpr int deepestNesting = 32; // states are three elements deep
+
+    /** True when `data` is the binary wrapping of XML text that the framework's XML reader can take
+        safely. That reader runs past the end of text that is not valid UTF-8, loops forever on a
+        comment or processing instruction inside an element and recurses once per nesting level;
+        states never hold any of these, so such text is refused before it reaches the reader. */
+    bool isReadableWrapping (const void* data, int size)
+    {
+        if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != wrappingMagic)
+            return false;
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        if (length <= 0)
+            return false;
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto bytes = std::min (size - 8, length);
+        if (! juce::CharPointer_UTF8::isValidString (text, bytes))
+            return false;
+
+        const std::string_view xml (text, (size_t) bytes);
+        // Only the leading declaration may be a processing instruction.
+        size_t body = 0;
+        const auto first = xml.find_first_not_of (" \t\r\n");
+        if (first != std::string_view::npos && xml.compare (first, 5, "<?xml") == 0)
+        {
+            const auto end = xml.find ("?>", first);
+            if (end == std::string_view::npos)
+                return false;
+            body = end + 2;
+        }
+
+        int depth = 0;
+        for (auto i = body; i < xml.size() && xml[i] != 0; ++i)
+        {
+            if (xml[i] != '<')
+            {
+                if (xml[i] == '/' && i + 1 < xml.size() && xml[i + 1] == '>')
+                    --depth;
+                continue;
+            }
+
+            const auto next = i + 1 < xml.size() ? xml[i + 1] : 0;
+            if (next == '?' || next == '!')
+                return false;
+            depth += next == '/' ? -1 : 1;
+            if (depth > deepestNesting)
+                return false;
+        }
+        return true;
+    }
 
     juce::ValueTree paramChild (const juce::String& id, float value)
     {
@@ -127,7 +182,7 @@ void Processor::setStateInformation (const void* data, int size)
 bool Processor::restore (const void* data, int size)
 {
     // Everything is checked and read into local objects first: a refused state changes nothing.
-    if (data == nullptr || size <= 0)
+    if (data == nullptr || ! isReadableWrapping (data, size))
         return false;
 
     const auto xml = getXmlFromBinary (data, size);

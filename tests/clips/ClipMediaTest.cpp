@@ -213,6 +213,97 @@ TEST (ClipMedia, TruncatedWavKeepsTheFramesItHolds)
     EXPECT_NEAR (media->samples.getSample (1, 4800), -4800.0f / 10000.0f * 0.5f, 1e-4f);
 }
 
+namespace
+{
+/** A RIFF chunk: tag, declared size (the body's own size unless given) and body. */
+struct Chunk
+{
+    const char* tag;
+    juce::MemoryBlock body;
+    juce::int64 declared = -1;
+};
+
+juce::MemoryBlock riffWave (const std::vector<Chunk>& chunks)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (0); // patched below
+    out.write ("WAVE", 4);
+    for (const auto& chunk : chunks)
+    {
+        out.write (chunk.tag, 4);
+        out.writeInt ((int) (juce::uint32) (chunk.declared >= 0 ? chunk.declared : (juce::int64) chunk.body.getSize()));
+        out << chunk.body;
+        if (chunk.body.getSize() % 2 != 0)
+            out.writeByte (0);
+    }
+    auto data = out.getMemoryBlock();
+    const auto riffSize = (juce::uint32) data.getSize() - 8;
+    std::memcpy (static_cast<char*> (data.getData()) + 4, &riffSize, 4);
+    return data;
+}
+
+juce::MemoryBlock pcmFormat()
+{
+    juce::MemoryOutputStream fmt;
+    fmt.writeShort (1);      // PCM
+    fmt.writeShort (1);      // mono
+    fmt.writeInt (44100);    // frames per second
+    fmt.writeInt (88200);    // bytes per second
+    fmt.writeShort (2);      // bytes per frame
+    fmt.writeShort (16);     // bits
+    return fmt.getMemoryBlock();
+}
+
+juce::MemoryBlock pcmFrames (int frames)
+{
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < frames; ++i)
+        data.writeShort ((short) (i * 100));
+    return data.getMemoryBlock();
+}
+} // namespace
+
+TEST (ClipMedia, MetadataChunksMustLieInsideTheFile)
+{
+    // Sampler and broadcast metadata are allocated and walked at their declared size: a few
+    // hundred bytes claiming 4 GiB must neither allocate that nor take minutes.
+    const juce::MemoryBlock loops (36, true);
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int frames; // 0: refused
+    };
+    const Case cases[] {
+        { "sampler chunk claiming 4 GiB before the samples",
+          riffWave ({ { "fmt ", pcmFormat() }, { "smpl", loops, 0xffffff00 }, { "data", pcmFrames (50) } }), 0 },
+        { "broadcast chunk claiming 4 GiB before the samples",
+          riffWave ({ { "fmt ", pcmFormat() }, { "bext", loops, 0xfffffff0 }, { "data", pcmFrames (50) } }), 0 },
+        { "sampler chunk claiming 4 GiB after the samples",
+          riffWave ({ { "fmt ", pcmFormat() }, { "data", pcmFrames (50) }, { "smpl", loops, 0xffffff00 } }), 50 },
+        { "cut short inside trailing metadata",
+          riffWave ({ { "fmt ", pcmFormat() }, { "data", pcmFrames (50) }, { "LIST", loops, 400 } }), 50 },
+        { "intact", riffWave ({ { "fmt ", pcmFormat() }, { "smpl", loops }, { "data", pcmFrames (50) } }), 50 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const auto media = ClipMedia::decode ("x.wav", c.bytes, error);
+        if (c.frames == 0)
+        {
+            EXPECT_EQ (media, nullptr) << c.what;
+            EXPECT_EQ (error, "Could not decode the audio.") << c.what;
+            continue;
+        }
+        ASSERT_NE (media, nullptr) << c.what << ": " << error;
+        EXPECT_EQ (media->numSamples(), c.frames) << c.what;
+        EXPECT_EQ (media->bytes, c.bytes) << "the file is kept whole: " << c.what;
+        EXPECT_NEAR (media->samples.getSample (0, 49), 4900.0f / 32768.0f, 1.0e-6f) << c.what;
+    }
+}
+
 TEST (ClipMedia, OpenChecksTheFileFirst)
 {
     const auto folder = juce::File::createTempFile ("clips");

@@ -46,6 +46,17 @@ juce::MemoryBlock wrap (const juce::ValueTree& tree)
     return state;
 }
 
+/** The framework's binary wrapping of raw XML text, byte for byte. */
+juce::MemoryBlock wrapText (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size() + 1);
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 bool restore (Processor& p, const juce::MemoryBlock& state) { return p.restore (state.getData(), (int) state.getSize()); }
 
 /** Removes every "PARAM" whose id the predicate picks from the "Controls" child. */
@@ -263,6 +274,20 @@ TEST (State, BrokenStatesAreRefusedAndChangeNothing)
     const auto xmlText = treeOf (good).toXmlString();
     const juce::MemoryBlock bareXml (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
 
+    // Raw text around the "Controls" element, for what the XML reader cannot take safely.
+    const auto text = (treeOf (good).createXml()->toString (juce::XmlElement::TextFormat().singleLine())).toStdString();
+    const auto withText = [&text] (const std::string& insert)
+    {
+        auto changed = text;
+        changed.insert (changed.find ("<Controls>") + 10, insert);
+        return wrapText (changed);
+    };
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+
     const std::pair<const char*, juce::MemoryBlock> cases[] {
         { "version 0", edited ([] (auto& root) { root.setProperty ("version", 0, nullptr); }) },
         { "version 7", edited ([] (auto& root) { root.setProperty ("version", 7, nullptr); }) },
@@ -278,6 +303,11 @@ TEST (State, BrokenStatesAreRefusedAndChangeNothing)
               root.getChildWithName ("Sequence").getChildWithName ("Page").setProperty ("events", "AAAA!!!!", nullptr); }) },
         { "bad clip", edited ([] (auto& root) {
               root.getChildWithName ("Sequence").getChildWithName ("ClipMedia").setProperty ("bytes", "UklGRg==", nullptr); }) },
+        { "invalid UTF-8 at the end", wrapText (text + "\xeb") },
+        { "invalid UTF-8 in a value", withText ("<PARAM id=\"drive\" value=\"\xeb\xeb\"/>") },
+        { "comment inside an element", withText ("<!-- kept -->x") },
+        { "declaration inside an element", withText ("<?xml version=\"1.0\"?>x") },
+        { "nested 2000 deep", withText (deep) },
         { "random bytes", noise },
         { "XML without the binary wrapping", bareXml },
         { "cut in half", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
