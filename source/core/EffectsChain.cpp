@@ -1,0 +1,149 @@
+#include "EffectsChain.h"
+
+namespace kelvo
+{
+namespace
+{
+    float switched (float percent, float onSwitch) noexcept
+    {
+        return percent / 100.0f * juce::jlimit (0.0f, 1.0f, onSwitch);
+    }
+}
+
+void EffectsChain::prepare (double newSampleRate, int maximumBlockSize)
+{
+    // Sub-blocks never exceed maxSubBlock, whatever the host's block size.
+    juce::ignoreUnused (maximumBlockSize);
+
+    sampleRate = newSampleRate;
+    sends.prepare (sampleRate);
+    delay.prepare (sampleRate);
+    room.prepare (sampleRate);
+    roomTail.prepare (sampleRate);
+    hallReverb.prepare (sampleRate);
+    master.prepare (sampleRate);
+
+    for (auto& m : mixes)
+        m.setLength ((int) std::floor (0.012 * sampleRate));
+    jumpNext = true;
+    reset();
+}
+
+void EffectsChain::reset() noexcept
+{
+    drive.reset();
+    sends.reset();
+    delay.reset();
+    room.reset();
+    roomTail.reset();
+    hallReverb.reset();
+    master.reset();
+    for (auto& m : mixes)
+        m.finish();
+}
+
+void EffectsChain::setParameters (const EffectSettings& s, double tempo) noexcept
+{
+    const float targets[mixCount] { switched (s.driveMix, s.driveOn), switched (s.roomMix, s.roomOn),
+                                    switched (s.echoMix, s.echoOn),   switched (s.crushMix, s.crushOn),
+                                    switched (s.delayMix, s.delayOn), switched (s.hallMix, s.reverbOn) };
+    for (int i = 0; i < mixCount; ++i)
+    {
+        if (jumpNext)
+            mixes[(size_t) i].jumpTo (targets[i]);
+        else
+            mixes[(size_t) i].setTarget (targets[i]);
+    }
+    jumpNext = false;
+
+    drive.set (s.drive, s.tone, sampleRate);
+    sends.set (tempo, s.echoTime, s.echoFeedback, s.bits, s.hold);
+    delay.set (s.delayMs, s.delayFeedback);
+    room.set (s.size, s.tail, false);
+    hallReverb.set (s.hallSize, s.hallDamp);
+    master.set (s.master, s.punch);
+}
+
+bool EffectsChain::isIdle() const noexcept
+{
+    for (const auto& m : mixes)
+        if (m.isRamping())
+            return false;
+
+    return ! sends.isActive() && ! delay.isActive() && ! hallReverb.isActive() && ! roomTail.ringing()
+        && master.isSteady() && drive.isQuiet();
+}
+
+void EffectsChain::skipIdle (int count, float* left, float* right) noexcept
+{
+    juce::FloatVectorOperations::clear (left, count);
+    juce::FloatVectorOperations::clear (right, count);
+    room.advanceEmpty (count);
+    sends.advanceIdle (count);
+    delay.advanceIdle (count);
+    master.skip (count);
+}
+
+void EffectsChain::process (const EffectBuses& buses, int count, float* left, float* right,
+                            const float* preview) noexcept
+{
+    jassert (count <= maxSubBlock);
+    count = juce::jlimit (0, maxSubBlock, count);
+    juce::ScopedNoDenormals noDenormals;
+
+    // Drive, delay, echo and crusher per sample; the room's and the hall's inputs collected.
+    for (int i = 0; i < count; ++i)
+    {
+        const BusFrame& f = buses[i];
+        const float driveAmount = mixes[driveMix].next();
+        const float roomMixNow = mixes[roomMix].next();
+        const float echoAmount = mixes[echoMix].next();
+        const float crushAmount = mixes[crushMix].next();
+        const float delayAmount = mixes[delayMix].next();
+        hallAmount[(size_t) i] = mixes[hallMix].next();
+        roomAmount[(size_t) i] = roomMixNow;
+
+        StereoSample driven, drivenToRoom, echo, crushed;
+        drive.process (f.drive, f.driveToRoom, driven, drivenToRoom);
+        const StereoSample delayed = delay.process (f.delay);
+        sends.process (f.echo, f.crush, echo, crushed);
+
+        const float inLeft = f.room.left + drivenToRoom.left * driveAmount;
+        const float inRight = f.room.right + drivenToRoom.right * driveAmount;
+        roomLeft[(size_t) i] = inLeft;
+        roomRight[(size_t) i] = inRight;
+        hallLeft[(size_t) i] = f.reverb.left;
+        hallRight[(size_t) i] = f.reverb.right;
+
+        // The room replaces part of the dry signal it takes, so turning it up does not just add level.
+        const float reduction = 0.4f * roomMixNow;
+        preLeft[(size_t) i] = f.dry.left + driven.left * driveAmount + echo.left * echoAmount
+                            + crushed.left * crushAmount + delayed.left * delayAmount - reduction * inLeft;
+        preRight[(size_t) i] = f.dry.right + driven.right * driveAmount + echo.right * echoAmount
+                             + crushed.right * crushAmount + delayed.right * delayAmount - reduction * inRight;
+    }
+
+    hallReverb.process (hallLeft.data(), hallRight.data(), count);
+
+    const bool roomSilent = isSilent (roomLeft.data(), roomRight.data(), count);
+    if (! roomSilent || roomTail.ringing())
+    {
+        room.processStereo (roomLeft.data(), roomRight.data(), count);
+        roomTail.observe (roomSilent, roomLeft.data(), roomRight.data(), count);
+    }
+    else
+    {
+        room.advanceEmpty (count);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto n = (size_t) i;
+        preLeft[n] += hallLeft[n] * hallAmount[n] + roomLeft[n] * roomAmount[n];
+        preRight[n] += hallRight[n] * hallAmount[n] + roomRight[n] * roomAmount[n];
+    }
+
+    master.process (preLeft.data(), preRight.data(), preview, left, right, count);
+}
+
+} // namespace kelvo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/Drive.h"
+#include "core/EffectBuses.h"
+#include "core/EffectSettings.h"
+#include "core/Hall.h"
+#include "core/LinearRamp.h"
+#include "core/MasterStage.h"
+#include "core/Room.h"
+#include "core/SendEffects.h"
+#include "core/StereoDelay.h"
+#include "core/TailWatch.h"
+
+#include <array>
+
+namespace kelvo
+{
+/** Everything between the tracks' buses and the output: drive, echo, crusher, stereo delay, room,
+    hall and the master stage, run one sub-block (at most 256 samples) at a time.
+
+    Call sequence (audio thread; nothing here allocates, locks or waits):
+      prepareToPlay:  chain.prepare (sampleRate, maximumBlockSize);
+      reset:          chain.reset();
+      every block:    chain.setParameters (EffectSettings::read (fxParams, punchParam), tempo);
+                      where tempo is the block's clamped tempo in beats per minute;
+      every sub-block of n <= 256 samples, writing into the output channels L and R at its start:
+          if (nothing sounds in it && chain.isIdle())   // no voice, event, MIDI, clip, preview
+              chain.skipIdle (n, L, R);
+          else
+          {
+              buses.clear (n);
+              ... every track: buses.add (i, left, right, sendLevels) per sample i ...
+              chain.process (buses, n, L, R, preview);  // preview: n mono samples or null
+          }
+*/
+class EffectsChain
+{
+public:
+    static constexpr int maxSubBlock = EffectBuses::capacity;
+
+    /** Sizes every buffer and clears every memory; the first `setParameters` afterwards takes
+        its values at once instead of ramping (the room alone ramps from its default size). */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Clears every effect's memory and the punch followers; settings stay. */
+    void reset() noexcept;
+
+    /** Once per block, before its sub-blocks. */
+    void setParameters (const EffectSettings& settings, double tempo) noexcept;
+
+    /** True when a silent sub-block may skip the chain: no effect rings, no mix, master or punch
+        ramp runs and the drive filters have died away. */
+    bool isIdle() const noexcept;
+
+    /** The idle path: writes `count` silent samples and moves the effects' clocks on as silence
+        would have. */
+    void skipIdle (int count, float* left, float* right) noexcept;
+
+    /** Runs `count` samples (at most `maxSubBlock`) of `buses` through the chain into `left` and
+        `right` (overwritten). `preview` is the browser preview, `count` mono samples added to
+        both channels before the master gain, or null when none plays. */
+    void process (const EffectBuses& buses, int count, float* left, float* right, const float* preview) noexcept;
+
+    // Views for tests and meters.
+    const SendEffects& sendEffects() const noexcept { return sends; }
+    const StereoDelay& stereoDelay() const noexcept { return delay; }
+    const Hall& hall() const noexcept { return hallReverb; }
+    bool roomRinging() const noexcept { return roomTail.ringing(); }
+
+private:
+    enum Mix { driveMix, roomMix, echoMix, crushMix, delayMix, hallMix, mixCount };
+
+    double sampleRate = 48000.0;
+    Drive drive;
+    SendEffects sends;
+    StereoDelay delay;
+    Room room;
+    TailWatch roomTail;
+    Hall hallReverb;
+    MasterStage master;
+    std::array<LinearRamp<float>, mixCount> mixes;
+    bool jumpNext = true;
+
+    // Sub-block scratch: the mix before the master stage, the room's and the hall's inputs (then
+    // outputs), and the per-sample room and hall mixes.
+    using Lane = std::array<float, maxSubBlock>;
+    Lane preLeft {}, preRight {}, roomLeft {}, roomRight {}, hallLeft {}, hallRight {};
+    Lane roomAmount {}, hallAmount {};
+};
+
+} // namespace kelvo
