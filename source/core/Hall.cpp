@@ -52,6 +52,9 @@ void Hall::process (float* left, float* right, int count) noexcept
     reverb.processStereo (left, right, count);
     postChange = std::max (0, postChange - count);
     tail.observe (inputSilent, left, right, count);
+
+    if (! isActive())
+        reverb.reset(); // ends the circulating residue with the tail
 }
 
 } // namespace kelvo

@@ -6,10 +6,12 @@
 namespace kelvo
 {
 /** Decides whether a reverberant effect still rings: from its first non-silent input until its
-    output has stayed at or below 1e-12 for half a second with silent input. */
+    output has stayed at or below a silence level for half a second with silent input. */
 class TailWatch
 {
 public:
+    explicit TailWatch (float silenceLevel = 1.0e-12f) noexcept : silence (silenceLevel) {}
+
     void prepare (double sampleRate) noexcept
     {
         limit = (int) std::ceil (0.5 * sampleRate);
@@ -34,10 +36,11 @@ public:
         for (int i = 0; i < count; ++i)
             peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
 
-        silentSamples = peak <= 1.0e-12f ? std::min (limit, silentSamples + count) : 0;
+        silentSamples = peak <= silence ? std::min (limit, silentSamples + count) : 0;
     }
 
 private:
+    float silence;
     int limit = 24000, silentSamples = 24000;
 };
 
