@@ -24,12 +24,16 @@ constexpr int block = EffectsChain::maxSubBlock;
 EffectBuses noiseBuses (float sendLevel)
 {
     EffectBuses buses;
-    buses.clear (block);
     juce::Random random (7);
     const float sends[6] { sendLevel, sendLevel, sendLevel, sendLevel, sendLevel, sendLevel };
     for (int i = 0; i < block; ++i)
         buses.add (i, random.nextFloat() - 0.5f, random.nextFloat() - 0.5f, sends);
     return buses;
+}
+
+StereoSample at (const EffectBuses& buses, EffectBuses::Bus bus, int i)
+{
+    return { buses.channel (bus, 0)[i], buses.channel (bus, 1)[i] };
 }
 
 void perSample (benchmark::State& state)
@@ -56,7 +60,7 @@ void drive (benchmark::State& state)
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
         {
-            d.process (buses[i].drive, buses[i].driveToRoom, a, b);
+            d.process (at (buses, EffectBuses::drive, i), at (buses, EffectBuses::driveToRoom, i), a, b);
             benchmark::DoNotOptimize (a);
             benchmark::DoNotOptimize (b);
         }
@@ -72,7 +76,7 @@ void echoAndCrusher (benchmark::State& state)
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
         {
-            sends.process (buses[i].echo, buses[i].crush, e, c);
+            sends.process (at (buses, EffectBuses::echo, i), at (buses, EffectBuses::crush, i), e, c);
             benchmark::DoNotOptimize (e);
             benchmark::DoNotOptimize (c);
         }
@@ -86,7 +90,7 @@ void stereoDelay (benchmark::State& state)
     const auto buses = noiseBuses (0.8f);
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
-            benchmark::DoNotOptimize (delay.process (buses[i].delay));
+            benchmark::DoNotOptimize (delay.process (at (buses, EffectBuses::delay, i)));
     perSample (state);
 }
 
@@ -98,11 +102,8 @@ void room (benchmark::State& state)
     float left[block], right[block];
     for (auto _ : state)
     {
-        for (int i = 0; i < block; ++i)
-        {
-            left[i] = buses[i].room.left;
-            right[i] = buses[i].room.right;
-        }
+        std::copy_n (buses.channel (EffectBuses::room, 0), block, left);
+        std::copy_n (buses.channel (EffectBuses::room, 1), block, right);
         r.processStereo (left, right, block);
         benchmark::DoNotOptimize (left);
     }
@@ -117,11 +118,8 @@ void hall (benchmark::State& state)
     float left[block], right[block];
     for (auto _ : state)
     {
-        for (int i = 0; i < block; ++i)
-        {
-            left[i] = buses[i].reverb.left;
-            right[i] = buses[i].reverb.right;
-        }
+        std::copy_n (buses.channel (EffectBuses::reverb, 0), block, left);
+        std::copy_n (buses.channel (EffectBuses::reverb, 1), block, right);
         h.process (left, right, block);
         benchmark::DoNotOptimize (left);
     }
@@ -137,7 +135,7 @@ void masterStage (benchmark::State& state)
     float in[block], preview[block], left[block], right[block];
     for (int i = 0; i < block; ++i)
     {
-        in[i] = buses[i].dry.left * 3.0f; // reaches the soft clipper's knee
+        in[i] = buses.channel (EffectBuses::dry, 0)[i] * 3.0f; // reaches the soft clipper's knee
         preview[i] = 0.01f;
     }
     for (auto _ : state)

@@ -84,43 +84,53 @@ void EffectsChain::skipIdle (int count, float* left, float* right) noexcept
     master.skip (count);
 }
 
-void EffectsChain::process (const EffectBuses& buses, int count, float* left, float* right,
+void EffectsChain::process (const BusInput& buses, int count, float* left, float* right,
                             const float* preview) noexcept
 {
     jassert (count <= maxSubBlock);
     count = juce::jlimit (0, maxSubBlock, count);
     juce::ScopedNoDenormals noDenormals;
 
+    const auto channel = [this] (const BusInput::Pair& bus, int ch) { return bus[(size_t) ch] != nullptr ? bus[(size_t) ch] : silence.data(); };
+    const float* dryIn[2] { channel (buses.dry, 0), channel (buses.dry, 1) };
+    const float* driveIn[2] { channel (buses.sends[BusInput::drive], 0), channel (buses.sends[BusInput::drive], 1) };
+    const float* driveToRoomIn[2] { channel (buses.driveToRoom, 0), channel (buses.driveToRoom, 1) };
+    const float* roomIn[2] { channel (buses.sends[BusInput::room], 0), channel (buses.sends[BusInput::room], 1) };
+    const float* echoIn[2] { channel (buses.sends[BusInput::echo], 0), channel (buses.sends[BusInput::echo], 1) };
+    const float* crushIn[2] { channel (buses.sends[BusInput::crush], 0), channel (buses.sends[BusInput::crush], 1) };
+    const float* delayIn[2] { channel (buses.sends[BusInput::delay], 0), channel (buses.sends[BusInput::delay], 1) };
+    const float* reverbIn[2] { channel (buses.sends[BusInput::reverb], 0), channel (buses.sends[BusInput::reverb], 1) };
+
     // Drive, delay, echo and crusher per sample; the room's and the hall's inputs collected.
     for (int i = 0; i < count; ++i)
     {
-        const BusFrame& f = buses[i];
+        const auto n = (size_t) i;
         const float driveAmount = mixes[driveMix].next();
         const float roomMixNow = mixes[roomMix].next();
         const float echoAmount = mixes[echoMix].next();
         const float crushAmount = mixes[crushMix].next();
         const float delayAmount = mixes[delayMix].next();
-        hallAmount[(size_t) i] = mixes[hallMix].next();
-        roomAmount[(size_t) i] = roomMixNow;
+        hallAmount[n] = mixes[hallMix].next();
+        roomAmount[n] = roomMixNow;
 
         StereoSample driven, drivenToRoom, echo, crushed;
-        drive.process (f.drive, f.driveToRoom, driven, drivenToRoom);
-        const StereoSample delayed = delay.process (f.delay);
-        sends.process (f.echo, f.crush, echo, crushed);
+        drive.process ({ driveIn[0][i], driveIn[1][i] }, { driveToRoomIn[0][i], driveToRoomIn[1][i] }, driven, drivenToRoom);
+        const StereoSample delayed = delay.process ({ delayIn[0][i], delayIn[1][i] });
+        sends.process ({ echoIn[0][i], echoIn[1][i] }, { crushIn[0][i], crushIn[1][i] }, echo, crushed);
 
-        const float inLeft = f.room.left + drivenToRoom.left * driveAmount;
-        const float inRight = f.room.right + drivenToRoom.right * driveAmount;
-        roomLeft[(size_t) i] = inLeft;
-        roomRight[(size_t) i] = inRight;
-        hallLeft[(size_t) i] = f.reverb.left;
-        hallRight[(size_t) i] = f.reverb.right;
+        const float inLeft = roomIn[0][i] + drivenToRoom.left * driveAmount;
+        const float inRight = roomIn[1][i] + drivenToRoom.right * driveAmount;
+        roomLeft[n] = inLeft;
+        roomRight[n] = inRight;
+        hallLeft[n] = reverbIn[0][i];
+        hallRight[n] = reverbIn[1][i];
 
         // The room replaces part of the dry signal it takes, so turning it up does not just add level.
         const float reduction = 0.4f * roomMixNow;
-        preLeft[(size_t) i] = f.dry.left + driven.left * driveAmount + echo.left * echoAmount
-                            + crushed.left * crushAmount + delayed.left * delayAmount - reduction * inLeft;
-        preRight[(size_t) i] = f.dry.right + driven.right * driveAmount + echo.right * echoAmount
-                             + crushed.right * crushAmount + delayed.right * delayAmount - reduction * inRight;
+        preLeft[n] = dryIn[0][i] + driven.left * driveAmount + echo.left * echoAmount
+                   + crushed.left * crushAmount + delayed.left * delayAmount - reduction * inLeft;
+        preRight[n] = dryIn[1][i] + driven.right * driveAmount + echo.right * echoAmount
+                    + crushed.right * crushAmount + delayed.right * delayAmount - reduction * inRight;
     }
 
     hallReverb.process (hallLeft.data(), hallRight.data(), count);

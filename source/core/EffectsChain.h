@@ -22,21 +22,19 @@ namespace kelvo
       prepareToPlay:  chain.prepare (sampleRate, maximumBlockSize);
       reset:          chain.reset();
       every block:    chain.setParameters (EffectSettings::read (fxParams, punchParam), tempo);
-                      where tempo is the block's clamped tempo in beats per minute;
-      every sub-block of n <= 256 samples, writing into the output channels L and R at its start:
-          if (nothing sounds in it && chain.isIdle())   // no voice, event, MIDI, clip, preview
+                      with the block's clamped tempo in beats per minute;
+      every sub-block of n <= 256 samples, after the tracks have been mixed into the buses,
+      with L and R the output channels at the sub-block's start:
+          if (nothing sounded && chain.isIdle())  // no bus got signal, no preview plays
               chain.skipIdle (n, L, R);
           else
-          {
-              buses.clear (n);
-              ... every track: buses.add (i, left, right, sendLevels) per sample i ...
-              chain.process (buses, n, L, R, preview);  // preview: n mono samples or null
-          }
+              chain.process (buses, n, L, R, preview);  // preview: n mono samples, or null
 */
 class EffectsChain
 {
 public:
     static constexpr int maxSubBlock = EffectBuses::capacity;
+    static_assert (maxSubBlock == 256);
 
     /** Sizes every buffer and clears every memory; the first `setParameters` afterwards takes
         its values at once instead of ramping (the room alone ramps from its default size). */
@@ -59,7 +57,12 @@ public:
     /** Runs `count` samples (at most `maxSubBlock`) of `buses` through the chain into `left` and
         `right` (overwritten). `preview` is the browser preview, `count` mono samples added to
         both channels before the master gain, or null when none plays. */
-    void process (const EffectBuses& buses, int count, float* left, float* right, const float* preview) noexcept;
+    void process (const BusInput& buses, int count, float* left, float* right, const float* preview) noexcept;
+
+    void process (const EffectBuses& buses, int count, float* left, float* right, const float* preview) noexcept
+    {
+        process (buses.input(), count, left, right, preview);
+    }
 
     // Views for tests and meters.
     const SendEffects& sendEffects() const noexcept { return sends; }
@@ -86,6 +89,7 @@ private:
     using Lane = std::array<float, maxSubBlock>;
     Lane preLeft {}, preRight {}, roomLeft {}, roomRight {}, hallLeft {}, hallRight {};
     Lane roomAmount {}, hallAmount {};
+    const Lane silence {}; // stands in for silent buses
 };
 
 } // namespace kelvo

@@ -85,3 +85,35 @@ TEST (Echo, StaysActiveForOneBufferAfterItsLastAudibleWrite)
     }
     EXPECT_EQ (samples, echo.bufferLength() + 1);
 }
+
+TEST (StereoDelay, RightRepeatsComeAtPointEightyThreeOfTheLeftTime)
+{
+    struct Case { float milliseconds; double rate; int left; int right; };
+    const Case cases[] { { 100.0f, 48000.0, 4800, 3984 }, { 1000.0f, 44100.0, 44100, 36603 }, { 5.0f, 96000.0, 480, 398 } };
+
+    for (const auto& c : cases)
+    {
+        EffectSettings s = dryOnly();
+        s.delayMix = 100.0f;
+        s.delayFeedback = 50.0f;
+        s.delayMs = c.milliseconds;
+
+        Passage passage ((size_t) (2 * c.left + 10));
+        passage[0].delay = { 0.5f, 0.5f };
+        EffectsChain chain;
+        chain.prepare (c.rate, 256);
+        const auto out = render (chain, passage, s, 124.0);
+
+        EXPECT_FLOAT_EQ (out.left[(size_t) c.left], 0.5f) << c.milliseconds;
+        EXPECT_FLOAT_EQ (out.left[(size_t) (2 * c.left)], 0.25f) << "feedback on the same side";
+        EXPECT_EQ (peak (out.left, 0, (size_t) c.left), 0.0f);
+
+        // The right time is rarely a whole number of samples: the repeat is spread over the two
+        // neighbours by interpolation.
+        const double exact = 0.83 * c.left;
+        const auto before = (size_t) std::floor (exact);
+        EXPECT_NEAR (out.right[before] + out.right[before + 1], 0.5f, 1.0e-5f) << c.milliseconds;
+        EXPECT_EQ ((int) before, c.right);
+        EXPECT_EQ (peak (out.right, 0, before), 0.0f);
+    }
+}

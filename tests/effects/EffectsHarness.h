@@ -8,8 +8,17 @@
 
 namespace kelvo::testing
 {
+/** Every bus at one output sample. */
+struct Frame
+{
+    StereoSample dry, drive, room, echo, crush, delay, reverb, driveToRoom;
+
+    StereoSample& bus (EffectBuses::Bus b) { return (&dry)[(int) b]; }
+    const StereoSample& bus (EffectBuses::Bus b) const { return (&dry)[(int) b]; }
+};
+
 /** A passage of bus input, one frame per output sample. */
-using Passage = std::vector<BusFrame>;
+using Passage = std::vector<Frame>;
 
 struct Rendered
 {
@@ -35,15 +44,16 @@ inline Passage trackPassage (int samples, double sampleRate, std::array<float, 6
     for (int i = 0; i < samples; ++i)
     {
         const auto s = hitSample (i % spacing, sampleRate, level);
-        EffectBuses one;
-        one.clear (1);
-        one.add (0, s.left, s.right, sends.data());
-        p[(size_t) i] = one[0];
+        auto& f = p[(size_t) i];
+        f.dry = s;
+        for (int b = 0; b < 6; ++b)
+            f.bus ((EffectBuses::Bus) (EffectBuses::drive + b)) = { s.left * sends[(size_t) b], s.right * sends[(size_t) b] };
+        f.driveToRoom = { s.left * sends[0] * sends[1], s.right * sends[0] * sends[1] };
     }
     return p;
 }
 
-inline bool frameIsSilent (const BusFrame& f)
+inline bool frameIsSilent (const Frame& f)
 {
     const float* v = &f.dry.left;
     for (int i = 0; i < 16; ++i)
@@ -79,9 +89,13 @@ inline Rendered render (EffectsChain& chain, const Passage& passage,
             continue;
         }
 
-        buses.clear (n);
-        for (int i = 0; i < n; ++i)
-            buses[i] = passage[(size_t) (start + i)];
+        for (int b = 0; b < EffectBuses::busCount; ++b)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto& sample = passage[(size_t) (start + i)].bus ((EffectBuses::Bus) b);
+                buses.channel ((EffectBuses::Bus) b, 0)[i] = sample.left;
+                buses.channel ((EffectBuses::Bus) b, 1)[i] = sample.right;
+            }
         chain.process (buses, n, out.left.data() + start, out.right.data() + start, nullptr);
     }
     return out;

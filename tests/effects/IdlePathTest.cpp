@@ -80,15 +80,13 @@ TEST (IdlePath, TheChainIsIdleOnlyWhenNothingRingsOrMoves)
     EXPECT_FALSE (chain.isIdle()) << "the master ramp runs";
     std::vector<float> l (256), r (256);
     EffectBuses silent;
-    silent.clear (256);
     for (int i = 0; i < 3; ++i)
         chain.process (silent, 256, l.data(), r.data(), nullptr);
     EXPECT_TRUE (chain.isIdle()) << "the 12 ms ramp has ended";
 
     // One sample into the echo keeps the chain busy for the whole 12-second echo memory.
     EffectBuses one;
-    one.clear (256);
-    one[5].echo.left = 0.2f;
+    one.channel (EffectBuses::echo, 0)[5] = 0.2f;
     chain.process (one, 256, l.data(), r.data(), nullptr);
     EXPECT_FALSE (chain.isIdle());
     EXPECT_TRUE (chain.sendEffects().isActive());

@@ -152,3 +152,33 @@ TEST (EffectsMix, AMixChangeRampsOverTwelveMilliseconds)
     }
     EXPECT_GT (checked, 5);
 }
+
+TEST (EffectsMix, NullBusesReadAsSilence)
+{
+    const auto passage = trackPassage (4096, rate, { 0, 0, 0, 0, 0, 0 }, 0.5f, 1000);
+    EffectsChain a, b;
+    a.prepare (rate, 256);
+    b.prepare (rate, 256);
+    a.setParameters (EffectSettings {}, 124.0);
+    b.setParameters (EffectSettings {}, 124.0);
+
+    EffectBuses full;
+    std::vector<float> dryLeft (256), dryRight (256), la (256), ra (256), lb (256), rb (256);
+    for (int start = 0; start < 4096; start += 256)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto& f = passage[(size_t) (start + i)];
+            full.channel (EffectBuses::dry, 0)[i] = dryLeft[(size_t) i] = f.dry.left;
+            full.channel (EffectBuses::dry, 1)[i] = dryRight[(size_t) i] = f.dry.right;
+        }
+        BusInput dryOnlyInput;
+        dryOnlyInput.dry = { dryLeft.data(), dryRight.data() };
+
+        a.process (full, 256, la.data(), ra.data(), nullptr);
+        b.process (dryOnlyInput, 256, lb.data(), rb.data(), nullptr);
+        ASSERT_EQ (largestDifference (la, lb), 0.0f);
+        ASSERT_EQ (largestDifference (ra, rb), 0.0f);
+    }
+    EXPECT_GT (peak (la), 0.0f);
+}
