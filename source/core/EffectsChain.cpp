@@ -91,7 +91,10 @@ void EffectsChain::process (const BusInput& buses, int count, float* left, float
     count = juce::jlimit (0, maxSubBlock, count);
     juce::ScopedNoDenormals noDenormals;
 
-    const auto channel = [this] (const BusInput::Pair& bus, int ch) { return bus[(size_t) ch] != nullptr ? bus[(size_t) ch] : silence.data(); };
+    const auto channel = [] (const BusInput::Pair& bus, int ch)
+    {
+        return bus[(size_t) ch] != nullptr ? bus[(size_t) ch] : silence.data();
+    };
     const float* dryIn[2] { channel (buses.dry, 0), channel (buses.dry, 1) };
     const float* driveIn[2] { channel (buses.sends[BusInput::drive], 0), channel (buses.sends[BusInput::drive], 1) };
     const float* driveToRoomIn[2] { channel (buses.driveToRoom, 0), channel (buses.driveToRoom, 1) };

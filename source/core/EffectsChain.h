@@ -89,7 +89,7 @@ private:
     using Lane = std::array<float, maxSubBlock>;
     Lane preLeft {}, preRight {}, roomLeft {}, roomRight {}, hallLeft {}, hallRight {};
     Lane roomAmount {}, hallAmount {};
-    const Lane silence {}; // stands in for silent buses
+    static constexpr Lane silence {}; // stands in for silent buses
 };
 
 } // namespace kelvo
