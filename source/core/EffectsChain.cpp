@@ -25,7 +25,6 @@ void EffectsChain::prepare (double newSampleRate, int maximumBlockSize)
 
     for (auto& m : mixes)
         m.setLength ((int) std::floor (0.012 * sampleRate));
-    jumpNext = true;
     reset();
 }
 
@@ -40,6 +39,7 @@ void EffectsChain::reset() noexcept
     master.reset();
     for (auto& m : mixes)
         m.finish();
+    jumpNext = true; // the chain is silent now, so new settings may jump
 }
 
 void EffectsChain::setParameters (const EffectSettings& s, double tempo) noexcept

@@ -33,6 +33,9 @@ namespace kelvo
 class EffectsChain
 {
 public:
+    /** Ready at 48 kHz until `prepare`, so no call finds a buffer missing. */
+    EffectsChain() { prepare (48000.0, maxSubBlock); }
+
     static constexpr int maxSubBlock = EffectBuses::capacity;
     static_assert (maxSubBlock == 256);
 
@@ -40,7 +43,8 @@ public:
         its values at once instead of ramping (the room alone ramps from its default size). */
     void prepare (double sampleRate, int maximumBlockSize);
 
-    /** Clears every effect's memory and the punch followers; settings stay. */
+    /** Clears every effect's memory and the punch followers; settings stay, and the next
+        `setParameters` takes its values at once, as after `prepare`. */
     void reset() noexcept;
 
     /** Once per block, before its sub-blocks. */

@@ -25,7 +25,6 @@ void MasterStage::prepare (double newSampleRate) noexcept
     const int rampLength = (int) std::floor (0.012 * sampleRate);
     gain.setLength (rampLength);
     punch.setLength (rampLength);
-    jumpNext = true;
     reset();
 }
 
@@ -34,6 +33,7 @@ void MasterStage::reset() noexcept
     fast.level = slow.level = 0.0f;
     gain.finish();
     punch.finish();
+    jumpNext = true;
 }
 
 void MasterStage::set (float masterDecibels, float punchPercent) noexcept

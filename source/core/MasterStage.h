@@ -15,7 +15,7 @@ public:
     /** Follower coefficients and ramp lengths; the next `set` jumps to its values. */
     void prepare (double sampleRate) noexcept;
 
-    /** Clears the followers; settings stay. */
+    /** Clears the followers; settings stay, and the next `set` jumps to its values. */
     void reset() noexcept;
 
     /** Per block: master level in decibels (-100 or below is silence), punch in percent. */

@@ -15,7 +15,6 @@ void SendEffects::prepare (double newSampleRate)
     }
 
     echoTime.setLength ((int) std::floor (0.025 * sampleRate));
-    jumpNext = true;
     reset();
 }
 
@@ -29,6 +28,7 @@ void SendEffects::reset() noexcept
     held = {};
     activity = 0;
     echoTime.finish();
+    jumpNext = true; // after silence the next time is taken at once
 }
 
 void SendEffects::set (double tempo, float echoSixteenths, float feedbackPercent, float bits, float hold) noexcept

@@ -20,7 +20,7 @@ public:
     /** Sizes (when the rate changes) and clears the buffer; the next `set` jumps to its time. */
     void prepare (double sampleRate);
 
-    /** Clears the echo buffer, the held crusher samples and the activity. */
+    /** Clears the echo buffer, the held crusher samples and the activity; the next `set` jumps. */
     void reset() noexcept;
 
     /** Per block: echo time in sixteenths at `tempo` (beats per minute), feedback in percent,

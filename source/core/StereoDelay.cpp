@@ -15,7 +15,6 @@ void StereoDelay::prepare (double newSampleRate)
     }
 
     delayTime.setLength ((int) std::floor (0.025 * sampleRate));
-    jumpNext = true;
     reset();
 }
 
@@ -27,6 +26,7 @@ void StereoDelay::reset() noexcept
     writeIndex = 0;
     activity = 0;
     delayTime.finish();
+    jumpNext = true; // after silence the next time is taken at once
 }
 
 void StereoDelay::set (float milliseconds, float feedbackPercent) noexcept

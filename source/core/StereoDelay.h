@@ -18,6 +18,7 @@ public:
     /** Sizes (when the rate changes) and clears the buffer; the next `set` jumps to its time. */
     void prepare (double sampleRate);
 
+    /** Clears the buffer and the activity; the next `set` jumps to its time. */
     void reset() noexcept;
 
     /** Per block: time in milliseconds, feedback in percent. */
