@@ -20,8 +20,10 @@ void SendEffects::prepare (double newSampleRate)
 
 void SendEffects::reset() noexcept
 {
-    for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
+    if (written) // a buffer of seconds is cleared only when it was used
+        for (auto& line : lines)
+            std::fill (line.begin(), line.end(), 0.0f);
+    written = false;
 
     writeIndex = 0;
     holdCounter = 0;

@@ -41,6 +41,7 @@ public:
             return;
         }
 
+        written = true;
         float* left = lines[0].data();
         float* right = lines[1].data();
         const float readLeft = readDelayed (left, length, writeIndex, delay);
@@ -100,6 +101,7 @@ private:
     int holdLength = 1, holdCounter = 0;
     StereoSample held;
     int activity = 0;
+    bool written = true; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

@@ -35,6 +35,7 @@ public:
             return {};
         }
 
+        written = true;
         float* left = lines[0].data();
         float* right = lines[1].data();
         const float readLeft = readDelayed (left, length, writeIndex, delay);
@@ -73,6 +74,7 @@ private:
     bool jumpNext = true;
     float feedback = 0.0f;
     int activity = 0;
+    bool written = true; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

@@ -100,18 +100,24 @@ TEST (IdlePath, TheChainIsIdleOnlyWhenNothingRingsOrMoves)
     EXPECT_EQ (peak (l), 0.0f);
 }
 
-TEST (IdlePath, ResetEndsEveryTail)
+TEST (IdlePath, ResetEndsEveryTailAndSoundsLikeAFreshChain)
 {
-    EffectsChain chain;
-    chain.prepare (48000.0, 256);
-    const auto passage = trackPassage (4800, 48000.0, { 1, 1, 1, 1, 1, 1 }, 0.5f);
-    render (chain, passage, EffectSettings {}, 124.0);
-    EXPECT_FALSE (chain.isIdle());
+    EffectsChain used, fresh;
+    used.prepare (48000.0, 256);
+    fresh.prepare (48000.0, 256);
+    EffectSettings busy;
+    busy.echoFeedback = 80.0f;
+    busy.master = 0.0f;
+    render (used, trackPassage (9600, 48000.0, { 1, 1, 1, 1, 1, 1 }, 0.5f), busy, 124.0);
+    EXPECT_FALSE (used.isIdle());
 
-    chain.reset();
-    EXPECT_TRUE (chain.isIdle());
-    Passage silence (2048);
-    const auto out = render (chain, silence, EffectSettings {}, 124.0);
-    EXPECT_EQ (peak (out.left), 0.0f);
-    EXPECT_EQ (peak (out.right), 0.0f);
+    used.reset();
+    EXPECT_TRUE (used.isIdle());
+
+    // Long enough for the echo and the delay to read back what was written before the reset.
+    const auto passage = trackPassage (24000, 48000.0, { 1, 1, 1, 1, 1, 1 }, 0.3f, 30000);
+    const auto afterReset = render (used, passage, EffectSettings {}, 124.0);
+    const auto first = render (fresh, passage, EffectSettings {}, 124.0);
+    EXPECT_EQ (largestDifference (afterReset.left, first.left), 0.0f);
+    EXPECT_EQ (largestDifference (afterReset.right, first.right), 0.0f);
 }
