@@ -102,20 +102,21 @@ TEST (IdlePath, TheChainIsIdleOnlyWhenNothingRingsOrMoves)
 
 TEST (IdlePath, ResetEndsEveryTailAndSoundsLikeAFreshChain)
 {
+    // A low rate, so the first run can fill the whole 12-second echo buffer quickly.
+    constexpr double low = 8000.0;
     EffectsChain used, fresh;
-    used.prepare (48000.0, 256);
-    fresh.prepare (48000.0, 256);
+    used.prepare (low, 256);
+    fresh.prepare (low, 256);
     EffectSettings busy;
     busy.echoFeedback = 80.0f;
     busy.master = 0.0f;
-    render (used, trackPassage (9600, 48000.0, { 1, 1, 1, 1, 1, 1 }, 0.5f), busy, 124.0);
+    render (used, trackPassage ((int) (13.0 * low), low, { 1, 1, 1, 1, 1, 1 }, 0.5f, 4000), busy, 124.0);
     EXPECT_FALSE (used.isIdle());
 
     used.reset();
     EXPECT_TRUE (used.isIdle());
 
-    // Long enough for the echo and the delay to read back what was written before the reset.
-    const auto passage = trackPassage (24000, 48000.0, { 1, 1, 1, 1, 1, 1 }, 0.3f, 30000);
+    const auto passage = trackPassage ((int) (2.0 * low), low, { 1, 1, 1, 1, 1, 1 }, 0.3f, 30000);
     const auto afterReset = render (used, passage, EffectSettings {}, 124.0);
     const auto first = render (fresh, passage, EffectSettings {}, 124.0);
     EXPECT_EQ (largestDifference (afterReset.left, first.left), 0.0f);
