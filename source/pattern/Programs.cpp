@@ -142,53 +142,55 @@ namespace
             step.len = (std::uint8_t) r.len;
         }
     }
+} // namespace
 
-    void buildFromCatalogue (Sequence& sequence, const Performance& entry, const Bank& bank)
+Sequence sequenceFrom (const Performance& entry, const Bank& bank)
+{
+    Sequence sequence;
+    sequence.tracks = std::min (entry.sounds.size(), limits::tracks);
+    sequence.setLength (entry.lanes.empty() ? 1 : (int) entry.lanes.front().size());
+    sequence.swing = std::clamp (entry.swing, 0, 100);
+
+    const auto length = sequence.length();
+    const auto spacious = entry.bank == "Ambient" || (entry.bank == "Genre bases" && entry.genre == "Ambient");
+
+    for (int t = 0; t < sequence.tracks; ++t)
     {
-        sequence.tracks = std::min (entry.sounds.size(), limits::tracks);
-        sequence.setLength (entry.lanes.empty() ? 1 : (int) entry.lanes.front().size());
-        sequence.swing = std::clamp (entry.swing, 0, 100);
+        const auto lane = laneFor (bank, entry.sounds[t]);
+        sequence.lanes[(size_t) t] = lane;
 
-        const auto length = sequence.length();
-        const auto spacious = entry.bank == "Ambient" || (entry.bank == "Genre bases" && entry.genre == "Ambient");
+        if ((size_t) t >= entry.lanes.size())
+            continue;
 
-        for (int t = 0; t < sequence.tracks; ++t)
+        // Textures and ambient grooves ring for a whole bar; everything else has a short gate.
+        const auto texture = lane < (int) bank.sounds.size() && bank.sounds[(size_t) lane].family == fxTextureFamily;
+        const auto len = (std::uint8_t) (texture || spacious ? 16 : 4);
+
+        const auto& bytes = entry.lanes[(size_t) t];
+        const auto steps = std::min (length, (int) bytes.size());
+        for (int j = 0; j < steps; ++j)
         {
-            const auto lane = laneFor (bank, entry.sounds[t]);
-            sequence.lanes[(size_t) t] = lane;
-
-            if ((size_t) t >= entry.lanes.size())
+            if (bytes[(size_t) j] == 0)
                 continue;
-
-            // Textures and ambient grooves ring for a whole bar; everything else has a short gate.
-            const auto texture = lane < (int) bank.sounds.size() && bank.sounds[(size_t) lane].family == fxTextureFamily;
-            const auto len = (std::uint8_t) (texture || spacious ? 16 : 4);
-
-            const auto& bytes = entry.lanes[(size_t) t];
-            const auto steps = std::min (length, (int) bytes.size());
-            for (int j = 0; j < steps; ++j)
-            {
-                if (bytes[(size_t) j] == 0)
-                    continue;
-                auto& step = sequence.writeStep (t, j);
-                step = Step{};
-                step.on = true;
-                step.vel = bytes[(size_t) j];
-                step.len = len;
-            }
-        }
-
-        for (const auto& row : entry.phrasing)
-        {
-            if (row.track < 0 || row.track >= sequence.tracks || row.step < 0 || row.step >= length)
-                continue;
-            auto& step = sequence.writeStep (row.track, row.step);
-            step.ms = (std::int8_t) std::clamp (row.ms, -45, 45);
-            step.repeat = (std::uint8_t) std::clamp (row.repeat, 1, 4);
-            step.pitch = (std::uint8_t) std::clamp (row.pitch, 0, 127);
+            auto& step = sequence.writeStep (t, j);
+            step = Step{};
+            step.on = true;
+            step.vel = bytes[(size_t) j];
+            step.len = len;
         }
     }
-} // namespace
+
+    for (const auto& row : entry.phrasing)
+    {
+        if (row.track < 0 || row.track >= sequence.tracks || row.step < 0 || row.step >= length)
+            continue;
+        auto& step = sequence.writeStep (row.track, row.step);
+        step.ms = (std::int8_t) std::clamp (row.ms, -45, 45);
+        step.repeat = (std::uint8_t) std::clamp (row.repeat, 1, 4);
+        step.pitch = (std::uint8_t) std::clamp (row.pitch, 0, 127);
+    }
+    return sequence;
+}
 
 const juce::StringArray& programNames() { return metadata().names; }
 
@@ -231,14 +233,15 @@ Sequence makeProgram (int program, const Bank& bank)
 {
     Sequence sequence;
     program = std::clamp (program, 0, programNames().size() - 1);
-    sequence.program = program;
 
     if (program < (int) builtIns.size())
         buildBuiltIn (sequence, program, bank);
     else if (program == builtInPrograms - 1)
         buildRelay (sequence, bank);
     else if (const auto* entry = entryOf (program))
-        buildFromCatalogue (sequence, *entry, bank);
+        sequence = sequenceFrom (*entry, bank);
+
+    sequence.program = program;
 
     return sequence;
 }

@@ -57,6 +57,9 @@ float programTempo (int program);
 juce::String programGenre (int program);
 const std::vector<std::pair<juce::String, float>>& programMix (int program);
 
+/** The sequence of one catalogue groove: its kit, length, swing, steps and phrasing. */
+Sequence sequenceFrom (const Performance& entry, const Bank& bank);
+
 /** Builds factory program `program` (clamped to the valid range) as a fresh sequence: kit,
     length, swing and steps. Tempo and mix are applied by the caller. */
 Sequence makeProgram (int program, const Bank& bank);
