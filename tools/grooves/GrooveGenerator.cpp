@@ -167,8 +167,9 @@ namespace
                     int score = 0;
                     if (*info.hint != 0 && s.text.contains (juce::String (info.hint).toLowerCase()))
                         score += 8;
-                    if (*info.avoid != 0 && s.text.contains (juce::String (info.avoid).toLowerCase()))
-                        score -= 6;
+                    for (const auto& word : juce::StringArray::fromTokens (juce::String (info.avoid).toLowerCase(), "|", ""))
+                        if (word.isNotEmpty() && s.text.contains (word))
+                            score -= 6;
                     for (size_t w = 0; w < flavour.words.size(); ++w)
                         if (s.text.contains (juce::String (flavour.words[w]).toLowerCase()))
                             score += 2 * (int) (flavour.words.size() - w);
@@ -339,6 +340,8 @@ namespace
                         continue;
                     if (jitter > 0)
                         v += dice.between (-jitter, jitter);
+                    if (parts[t].role == Role::crash && length < 24)
+                        v = v * 3 / 5; // a loop of one bar: a soft wash, not a crash on every bar
                     lanes[t][(size_t) j] = std::clamp (v, 1, 127);
                     if (c == 'r' || c == 'R')
                         repeats[t][(size_t) j] = c == 'r' ? 2 : 3;

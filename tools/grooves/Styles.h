@@ -26,7 +26,7 @@ struct RoleInfo
     int family;                 // the sound family the role draws from
     int fallbackFamily;         // used when the library has no sound of that family
     const char* hint;           // a word the sound's name should contain, or ""
-    const char* avoid;          // a word it should not contain, or ""
+    const char* avoid;          // words it should not contain, separated by "|", or ""
     float volume;               // dB
     float decay;                // percent
     float pan;                  // percent, negative is left
@@ -35,8 +35,8 @@ struct RoleInfo
 inline const std::vector<RoleInfo>& roleTable()
 {
     static const std::vector<RoleInfo> table {
-        { Role::kick, 0, 0, "Kick", "", -2.0f, 88.0f, 0.0f },
-        { Role::snare, 1, 1, "Snare", "Side", -4.0f, 80.0f, 0.0f },
+        { Role::kick, 0, 0, "Kick", "Sub|Bass", -2.0f, 88.0f, 0.0f },
+        { Role::snare, 1, 1, "Snare", "Side|Brush|Roll", -4.0f, 80.0f, 0.0f },
         { Role::clap, 6, 1, "Clap", "", -5.0f, 78.0f, 4.0f },
         { Role::rim, 3, 8, "Rim", "", -9.0f, 70.0f, -14.0f },
         { Role::closedHat, 2, 7, "Closed", "Open", -9.0f, 52.0f, 16.0f },
@@ -44,9 +44,9 @@ inline const std::vector<RoleInfo>& roleTable()
         { Role::pedalHat, 2, 7, "Pedal", "Open", -12.0f, 45.0f, 20.0f },
         { Role::ride, 5, 2, "Ride", "Crash", -12.0f, 86.0f, -24.0f },
         { Role::crash, 5, 2, "Crash", "Ride", -13.0f, 95.0f, 28.0f },
-        { Role::lowTom, 4, 0, "Low", "High", -7.0f, 84.0f, -22.0f },
-        { Role::midTom, 4, 0, "Mid", "Low", -7.0f, 82.0f, 8.0f },
-        { Role::highTom, 4, 3, "High", "Low", -8.0f, 80.0f, 26.0f },
+        { Role::lowTom, 4, 0, "Low", "High|Timpani", -7.0f, 84.0f, -22.0f },
+        { Role::midTom, 4, 0, "Mid", "Low|Timpani", -7.0f, 82.0f, 8.0f },
+        { Role::highTom, 4, 3, "High", "Low|Timpani", -8.0f, 80.0f, 26.0f },
         { Role::shaker, 7, 2, "Shaker", "", -13.0f, 60.0f, 30.0f },
         { Role::tambourine, 7, 2, "Tamb", "", -13.0f, 68.0f, -30.0f },
         { Role::clave, 8, 3, "Clave", "", -11.0f, 66.0f, 22.0f },
