@@ -5,6 +5,8 @@
 
 #include <map>
 #include <set>
+#include <thread>
+#include <tuple>
 
 using namespace kelvo;
 using test::familyBank;
@@ -373,5 +375,21 @@ TEST (Catalogue, GrooveBecomesASequenceWithClampedPhrasing)
         e.bank = bankName;
         e.genre = genre;
         EXPECT_EQ (sequenceFrom (e, bank).step (0, 4).len, len) << bankName << " / " << genre;
+    }
+}
+
+TEST (Programs, CataloguesBuildOnceFromAnyThread)
+{
+    // Whichever thread asks first, every thread sees the same, complete lists.
+    std::vector<std::thread> threads;
+    std::vector<const juce::StringArray*> seen (4, nullptr);
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back ([&seen, i] { seen[i] = &programNames(); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto* names : seen)
+    {
+        EXPECT_EQ (names, &programNames());
+        EXPECT_EQ (names->size(), 421);
     }
 }

@@ -169,7 +169,7 @@ namespace
                         score += 8;
                     for (const auto& word : juce::StringArray::fromTokens (juce::String (info.avoid).toLowerCase(), "|", ""))
                         if (word.isNotEmpty() && s.text.contains (word))
-                            score -= 6;
+                            score -= 12;
                     for (size_t w = 0; w < flavour.words.size(); ++w)
                         if (s.text.contains (juce::String (flavour.words[w]).toLowerCase()))
                             score += 2 * (int) (flavour.words.size() - w);
