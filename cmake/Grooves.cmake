@@ -28,11 +28,3 @@ endif()
 
 list(APPEND KELVO_GENERATED_RESOURCES ${KELVO_GROOVE_FILES})
 
-# Whatever embeds the generated resources must wait for the catalogues; that target is defined
-# later in the configuration, so the ordering is added once the whole project has been read.
-function(kelvo_order_grooves)
-    if(TARGET kelvo_resources)
-        add_dependencies(kelvo_resources kelvo_grooves)
-    endif()
-endfunction()
-cmake_language(DEFER CALL kelvo_order_grooves)
