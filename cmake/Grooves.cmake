@@ -7,7 +7,8 @@ if(NOT DEFINED KELVO_GENERATED_RESOURCE_DIR)
     set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources")
 endif()
 
-add_executable(kelvo_groove_generator "${CMAKE_CURRENT_SOURCE_DIR}/tools/grooves/GrooveGenerator.cpp")
+file(GLOB KELVO_GROOVE_GENERATOR_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/grooves/*.cpp")
+add_executable(kelvo_groove_generator ${KELVO_GROOVE_GENERATOR_SOURCES})
 kelvo_generator(kelvo_groove_generator)
 
 set(KELVO_GROOVE_FILES
