@@ -232,7 +232,9 @@ const std::vector<std::pair<juce::String, float>>& programMix (int program)
 Sequence makeProgram (int program, const Bank& bank)
 {
     Sequence sequence;
-    program = std::clamp (program, 0, programNames().size() - 1);
+    // Built-in programs never need the catalogue, so building program 0 at start-up stays cheap.
+    program = program < builtInPrograms ? std::max (0, program)
+                                        : std::clamp (program, 0, programNames().size() - 1);
 
     if (program < (int) builtIns.size())
         buildBuiltIn (sequence, program, bank);
