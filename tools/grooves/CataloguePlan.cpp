@@ -25,6 +25,7 @@ namespace
         std::vector<const char*> styles;
         std::array<const char*, 4> first;
         std::array<const char*, 5> second;
+        int flavour = -1; // a kit character for the whole bank, or -1 for each style's own
     };
 
     const std::vector<BankPlan>& bankPlans()
@@ -69,7 +70,7 @@ namespace
             { "Field & Atmosphere", 13, { "Field & Atmosphere" },
               { "Forest", "Harbour", "Rain", "Night" }, { "Floor", "Morning", "Market", "Shore", "Walk" } },
             { "Drum Machines", 14, { "Electro", "Synth Pop", "House", "Techno", "Acid House" },
-              { "Analog", "Preset", "Circuit", "Memory" }, { "Patch", "Bank", "Relay", "Stack", "Tape" } },
+              { "Analog", "Preset", "Circuit", "Memory" }, { "Patch", "Bank", "Relay", "Stack", "Tape" }, vintage },
         };
         return plans;
     }
@@ -78,32 +79,38 @@ namespace
         round plays each style straight, so every bank opens with its plainest loop. */
     Variation performanceVariation (int round)
     {
+        Variation v;
         switch (round % 5)
         {
-            case 0: return { false, false, false, false, 0, 0 };
-            case 1: return { true, true, false, false, 1, 4 };
-            case 2: return { false, false, true, false, -1, -3 };
-            case 3: return { true, false, true, true, 2, 2 };
-            default: return { true, true, true, false, -2, -2 };
+            case 0: v = { false, false, false, false, 0, 0 }; break;
+            case 1: v = { true, true, false, false, 1, 4 }; break;
+            case 2: v = { false, false, true, false, -1, -3 }; break;
+            case 3: v = { true, false, true, true, 2, 2 }; break;
+            default: v = { true, true, true, false, -2, -2 }; break;
         }
+        v.layer = round / 5;
+        return v;
     }
 
     Entry makeEntry (const juce::String& name, const juce::String& bank, const Style& style, bool allParts,
-                     const Variation& variation, const KitChooser& kits)
+                     const Variation& variation, const KitChooser& kits, int flavourOverride = -1)
     {
         Dice dice (hashOf (name));
-        const std::vector<Part> parts (style.parts.begin(),
-                                       style.parts.begin() + (allParts ? (int) style.parts.size() : style.core));
+        // Performances play every part; a later round leaves out the last layer.
+        auto count = allParts ? (int) style.parts.size() - std::min (variation.layer, 1) : style.core;
+        count = std::clamp (count, std::min (4, (int) style.parts.size()), (int) style.parts.size());
+        const std::vector<Part> parts (style.parts.begin(), style.parts.begin() + count);
         Entry entry;
         entry.name = name;
         entry.bank = bank;
         entry.genre = style.genre;
 
-        const auto& flavour = flavourTable()[(size_t) style.flavour];
+        const auto& flavour = flavourTable()[(size_t) (flavourOverride >= 0 ? flavourOverride : style.flavour)];
         entry.kit = flavour.label;
 
         const auto mid = (style.bpmLow + style.bpmHigh) / 2;
-        entry.bpm = std::clamp (mid + variation.tempoShift * (style.bpmHigh - style.bpmLow) / 4, style.bpmLow, style.bpmHigh);
+        const auto shift = variation.tempoShift * 2 + (variation.layer % 2 == 1 ? 1 : 0);
+        entry.bpm = std::clamp (mid + shift * (style.bpmHigh - style.bpmLow) / 8, style.bpmLow, style.bpmHigh);
         entry.swing = style.swing > 0 ? std::clamp (style.swing + variation.swingShift, 0, 100) : 0;
 
         entry.sounds = kits.choose (parts, flavour, dice);
@@ -122,7 +129,7 @@ std::vector<Entry> makePerformances (const KitChooser& kits)
             const auto name = juce::String (plan.first[(size_t) (k % 4)]) + " " + plan.second[(size_t) (k % 5)];
             const auto styles = (int) plan.styles.size();
             entries.push_back (makeEntry (name, plan.bank, styleNamed (plan.styles[(size_t) (k % styles)]), true,
-                                          performanceVariation (k / styles), kits));
+                                          performanceVariation (k / styles), kits, plan.flavour));
         }
     return entries;
 }

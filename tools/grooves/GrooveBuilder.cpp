@@ -26,6 +26,13 @@ namespace
             || r == Role::shaker || r == Role::tambourine;
     }
     bool isBackbeat (Role r) { return r == Role::snare || r == Role::clap; }
+
+    /** Parts that answer the beat rather than carry it, free to move against it. */
+    bool isAnswer (Role r)
+    {
+        return r == Role::conga || r == Role::bongo || r == Role::handDrum || r == Role::woodblock
+            || r == Role::metal || r == Role::tuned || r == Role::bell || r == Role::cowbell || r == Role::rim;
+    }
     bool isMelodic (Role r) { return r == Role::tuned || r == Role::bass || r == Role::bell || r == Role::timpani; }
 
     class GrooveBuilder
@@ -95,9 +102,11 @@ namespace
             {
                 const auto* hits = parts[t].hits;
                 const auto n = (int) std::strlen (hits);
+                // Later rounds displace the answering parts by an eighth or a quarter note.
+                const auto displace = isAnswer (parts[t].role) ? 2 * variation.layer : 0;
                 for (int j = 0; j < length; ++j)
                 {
-                    const auto c = hits[j % n];
+                    const auto c = hits[((j - displace) % n + n) % n];
                     auto v = velocityOf (c);
                     if (v == 0)
                         continue;
@@ -137,19 +146,31 @@ namespace
                     vel (snare, length - 5) = 44;
         }
 
-        /** Ghost notes on the snare between the backbeats and a few rolls on the hats. */
+        /** Ghost notes on the snare (or the clap) between the backbeats, a few rolls on the hats
+            and one more answer from the percussion. */
         void embellish()
         {
-            if (const auto snare = find (Role::snare); snare >= 0)
+            const auto snare = find (Role::snare) >= 0 ? find (Role::snare) : find (Role::clap);
+            if (snare >= 0)
                 for (int j = 1; j < length; j += 2)
-                    if (vel (snare, j) == 0 && vel (snare, j - 1) < 90 && dice.chance (style.feel.ghostChance / 2))
+                    if (vel (snare, j) == 0 && vel (snare, j - 1) < 90
+                        && dice.chance (std::max (style.feel.ghostChance / 2, 12)))
                         vel (snare, j) = 36 + dice.below (16);
 
             const auto hat = find (Role::closedHat) >= 0 ? find (Role::closedHat) : find (Role::shaker);
             if (hat >= 0 && style.feel.ratchetChance > 0)
                 for (int j = 0; j < length; ++j)
-                    if (vel (hat, j) > 0 && j % 4 != 0 && dice.chance (style.feel.ratchetChance / 3))
+                    if (vel (hat, j) > 0 && j % 4 != 0 && dice.chance (std::max (style.feel.ratchetChance / 3, 6)))
                         repeats[(size_t) hat][(size_t) j] = dice.chance (70) ? 2 : (dice.chance (50) ? 3 : 4);
+
+            for (size_t t = 0; t < parts.size(); ++t)
+                if (isAnswer (parts[t].role))
+                {
+                    const auto at = 2 * dice.below (length / 2) + 1; // an offbeat sixteenth
+                    if (at < length && lanes[t][(size_t) at] == 0)
+                        lanes[t][(size_t) at] = 58 + dice.below (20);
+                    break;
+                }
         }
 
         void breakDown()

@@ -21,6 +21,7 @@ struct Variation
     bool breakdown = false; // the kick drops out for the first half of the second bar
     int tempoShift = 0;     // -2..2, a step through the style's tempo range
     int swingShift = 0;
+    int layer = 0;          // later rounds of a bank: percussion answers displaced, fewer layers
 };
 
 struct Row
