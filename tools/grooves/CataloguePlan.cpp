@@ -105,7 +105,14 @@ namespace
         entry.bank = bank;
         entry.genre = style.genre;
 
-        const auto& flavour = flavourTable()[(size_t) (flavourOverride >= 0 ? flavourOverride : style.flavour)];
+        // A bank with its own kit character keeps to it; otherwise the genre's own sounds come first.
+        auto flavour = flavourTable()[(size_t) (flavourOverride >= 0 ? flavourOverride : style.flavour)];
+        if (flavourOverride < 0)
+        {
+            auto words = sceneWords (style.genre);
+            words.insert (words.end(), flavour.words.begin(), flavour.words.end());
+            flavour.words = words;
+        }
         entry.kit = flavour.label;
 
         const auto mid = (style.bpmLow + style.bpmHigh) / 2;

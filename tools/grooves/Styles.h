@@ -8,6 +8,8 @@
 //   r a hit that rolls (two-hit ratchet)   R a three-hit ratchet
 
 #include <array>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace grooves
@@ -57,7 +59,7 @@ inline const std::vector<RoleInfo>& roleTable()
         { Role::bongo, 11, 4, "Bongo", "", -9.0f, 72.0f, 24.0f },
         { Role::handDrum, 11, 4, "", "", -8.0f, 78.0f, -10.0f },
         { Role::tuned, 10, 9, "", "", -10.0f, 92.0f, 12.0f },
-        { Role::texture, 12, 5, "", "", -14.0f, 100.0f, -8.0f },
+        { Role::texture, 12, 5, "", "Whistle|Siren|Riser", -14.0f, 100.0f, -8.0f },
         { Role::bass, 13, 0, "", "", -6.0f, 80.0f, 0.0f },
         { Role::concertDrum, 14, 0, "", "", -4.0f, 100.0f, 0.0f },
         { Role::timpani, 4, 0, "Timpani", "", -6.0f, 96.0f, -12.0f },
@@ -99,6 +101,46 @@ inline const std::vector<Flavour>& flavourTable()
         { "Break kit", { "SP-1200", "MPC", "Break", "Studio", "Dust" } },
     };
     return table;
+}
+
+/** Words of the library's collections and names that suit a genre's sound, strongest first:
+    a house groove prefers sounds made for house, a jazz groove the jazz and brush kits. */
+inline std::vector<const char*> sceneWords (const char* genre)
+{
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> table {
+        { "House", { "style / house" } }, { "Deep House", { "house", "analogue" } },
+        { "Garage House", { "house", "sampler" } }, { "Tech House", { "minimal", "house" } },
+        { "Acid House", { "analogue machine", "house" } }, { "Disco", { "live kit", "vintage kit" } },
+        { "Techno", { "style / techno" } }, { "Minimal Techno", { "minimal" } },
+        { "Dub Techno", { "techno", "minimal" } }, { "Industrial Techno", { "industrial" } },
+        { "Hard Techno", { "industrial", "techno" } }, { "Trance", { "techno", "fm" } },
+        { "Psytrance", { "fm", "techno" } }, { "Breakbeat", { "sampler", "room kit" } },
+        { "Big Beat", { "sampler", "power kit" } }, { "UK Garage", { "house", "sampler" } },
+        { "Dubstep", { "minimal", "trap" } }, { "Grime", { "minimal", "electro" } },
+        { "Footwork", { "trap", "electro" } }, { "Boom Bap", { "hip hop", "sampler" } },
+        { "Trap", { "trap" } }, { "Lo-Fi Hip Hop", { "lo-fi" } }, { "Drill", { "trap" } },
+        { "Afro House", { "session percussion", "house" } },
+        { "Organic House", { "session percussion", "physical models" } },
+        { "Cinematic", { "concert", "impacts", "marching" } },
+        { "Ambient", { "textures", "physical models", "weather" } },
+        { "Downtempo", { "lo-fi", "sampler" } }, { "Trip Hop", { "lo-fi", "vintage kit" } },
+        { "Funk", { "vintage kit", "live kit" } }, { "Soul", { "vintage kit", "session kit" } },
+        { "Rock", { "power kit", "standard kit" } }, { "Jazz Swing", { "jazz kit", "brush kit" } },
+        { "Blues Shuffle", { "brush kit", "room kit" } }, { "Orchestral", { "concert", "timpani", "orchestral" } },
+        { "Marching", { "marching" } }, { "Afrobeat", { "session percussion", "live kit" } },
+        { "Samba", { "samba", "session percussion" } }, { "Bossa Nova", { "brush kit", "session percussion" } },
+        { "Son Clave", { "session percussion" } }, { "Reggae", { "vintage kit", "session kit" } },
+        { "Dancehall", { "electronic kit", "electro" } }, { "Reggaeton", { "electronic kit", "trap" } },
+        { "Rave", { "hard electro", "techno" } }, { "Hardcore", { "industrial", "hard electro" } },
+        { "Drum & Bass", { "sampler", "room kit" } }, { "Jungle", { "sampler", "vintage kit" } },
+        { "Experimental", { "glitch", "physical models", "foley" } },
+        { "Field & Atmosphere", { "field /", "foley /", "textures" } },
+        { "Electro", { "style / electro", "electronic kit" } }, { "Synth Pop", { "electronic kit", "digital machines" } },
+    };
+    for (const auto& [name, words] : table)
+        if (std::string_view (name) == genre)
+            return words;
+    return {};
 }
 
 struct Part
