@@ -33,7 +33,9 @@ namespace
 
 juce::String toJson (const std::vector<Entry>& entries)
 {
-    juce::String out ("[\n");
+    // A stream, not a growing string: the catalogues are half a megabyte.
+    juce::MemoryOutputStream out;
+    out << "[\n";
     for (size_t e = 0; e < entries.size(); ++e)
     {
         const auto& entry = entries[e];
@@ -67,7 +69,8 @@ juce::String toJson (const std::vector<Entry>& entries)
             out << (m > 0 ? ", " : "") << quoted (entry.mix[m].first) << ": " << number (entry.mix[m].second);
         out << "}\n  }" << (e + 1 < entries.size() ? ",\n" : "\n");
     }
-    return out + "]\n";
+    out << "]\n";
+    return out.toUTF8();
 }
 
 bool writeIfChanged (const juce::File& file, const juce::String& text)

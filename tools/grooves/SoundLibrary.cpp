@@ -89,9 +89,15 @@ juce::StringArray KitChooser::choose (const std::vector<Part>& parts, const Flav
     juce::StringArray kit;
     juce::String maker;
 
+    juce::StringArray words; // lower case, strongest first
+    for (auto* word : flavour.words)
+        words.add (juce::String (word).toLowerCase());
+
     for (const auto& part : parts)
     {
         const auto& info = infoOf (part.role);
+        const auto hint = juce::String (info.hint).toLowerCase();
+        const auto avoid = juce::StringArray::fromTokens (juce::String (info.avoid).toLowerCase(), "|", "");
         auto family = familyCounts.count (info.family) > 0 ? info.family : info.fallbackFamily;
         if (familyCounts.count (family) == 0)
             family = -1;
@@ -105,14 +111,14 @@ juce::StringArray KitChooser::choose (const std::vector<Part>& parts, const Flav
                 continue;
 
             int score = 0;
-            if (*info.hint != 0 && s.text.contains (juce::String (info.hint).toLowerCase()))
+            if (hint.isNotEmpty() && s.text.contains (hint))
                 score += 8;
-            for (const auto& word : juce::StringArray::fromTokens (juce::String (info.avoid).toLowerCase(), "|", ""))
+            for (const auto& word : avoid)
                 if (word.isNotEmpty() && s.text.contains (word))
                     score -= 12;
-            for (size_t w = 0; w < flavour.words.size(); ++w)
-                if (s.text.contains (juce::String (flavour.words[w]).toLowerCase()))
-                    score += 2 * (int) (flavour.words.size() - w);
+            for (int w = 0; w < words.size(); ++w)
+                if (s.text.contains (words[w]))
+                    score += 2 * (words.size() - w);
             if (maker.isNotEmpty() && makerOf (s.name) == maker)
                 score += 5;
             if (kit.contains (s.name))
