@@ -1,8 +1,8 @@
 #include "Processor.h"
 
 #include <cmath>
-#include <set>
 #include <string_view>
+#include <unordered_set>
 
 namespace kelvo
 {
@@ -84,15 +84,24 @@ namespace
         return child;
     }
 
+    using Ids = std::unordered_set<juce::String>;
+
+    /** The ids of the "PARAM" children of a "Controls" tree. */
+    Ids idsOf (const juce::ValueTree& controls)
+    {
+        Ids ids;
+        ids.reserve ((size_t) controls.getNumChildren());
+        for (const auto& child : controls)
+            ids.insert (child[idId].toString());
+        return ids;
+    }
+
     /** Brings the "Controls" tree of an older state up to date: pans (new in version 6), the
-        parameters added after version 2 and "punch" get values where the state has none. */
-    void upgradeControls (juce::ValueTree& controls, int version, const Sequence& restored,
+        parameters added after version 2 and "punch" get values where the state has none.
+        `present` holds the ids of its children and gains those that are added. */
+    void upgradeControls (juce::ValueTree& controls, Ids& present, int version, const Sequence& restored,
                           const juce::Array<juce::AudioProcessorParameter*>& all)
     {
-        std::set<juce::String> present;
-        for (const auto& child : controls)
-            present.insert (child[idId].toString());
-
         const auto add = [&] (const juce::String& id, float value)
         {
             if (present.insert (id).second)
@@ -120,12 +129,8 @@ namespace
 
     /** Parameters the state does not mention keep their current values: they are written in
         explicitly, since the tree state would otherwise reset them to their defaults. */
-    void keepUnmentioned (juce::ValueTree& controls, const juce::Array<juce::AudioProcessorParameter*>& all)
+    void keepUnmentioned (juce::ValueTree& controls, const Ids& present, const juce::Array<juce::AudioProcessorParameter*>& all)
     {
-        std::set<juce::String> present;
-        for (const auto& child : controls)
-            present.insert (child[idId].toString());
-
         for (auto* parameter : all)
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 if (present.count (ranged->paramID) == 0)
@@ -138,18 +143,98 @@ namespace
     {
         for (auto child : controls)
         {
-            auto* parameter = parameters.getParameter (child[idId].toString());
-            if (parameter == nullptr || ! child.hasProperty (valueId))
+            const auto* stored = child.getPropertyPointer (valueId);
+            if (stored == nullptr || std::isfinite ((float) *stored))
                 continue;
 
-            if (! std::isfinite ((float) child[valueId]))
+            if (auto* parameter = parameters.getParameter (child[idId].toString()))
                 child.setProperty (valueId, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         }
     }
 }
 
 //==================================================================================================
-int Processor::getNumPrograms() { return 1; }
+namespace
+{
+    using Settings = std::vector<std::pair<juce::String, float>>;
+
+    /** The master level of each built-in program, in decibels. */
+    constexpr float builtInMasters[builtInPrograms] { -4.0f, -3.2f, -2.7f, -2.1f, -3.2f, -1.0f, -3.2f,
+                                                      -1.0f, -3.8f, -2.5f, -2.4f, -4.6f, -3.0f };
+
+    /** The parameter settings that go with factory program `program`, whose pattern has `tracks`
+        tracks, in the order they are applied (later settings of the same id win). */
+    Settings programSettings (int program, int tracks)
+    {
+        Settings settings;
+        const auto set = [&settings] (const juce::String& id, float value) { settings.emplace_back (id, value); };
+
+        // The standard strip of the first six tracks and the standard pans.
+        for (int n = 1; n <= 6; ++n)
+        {
+            set (params::trackId (params::tune, n), 0.0f);
+            set (params::trackId (params::decay, n), n == 3 ? 76.0f : 88.0f);
+            set (params::trackId (params::volume, n), n <= 2 ? -3.0f : n == 3 ? -6.0f : -5.0f);
+        }
+        for (int n = 1; n <= std::max (16, tracks); ++n)
+            set (params::trackId (params::pan, n), standardPans[(n - 1) % 6]);
+
+        set ("bpm", programTempo (program));
+        set ("drive", program == 2 ? 39.0f : 22.0f);
+        set ("tone", 62.0f);
+        set ("driveMix", program == 8 ? 32.0f : 18.0f);
+        set ("size", program == 10 ? 81.0f : 55.0f);
+        set ("tail", program == 10 ? 2.36f : 1.15f);
+        set ("roomMix", program == 10 ? 27.0f : 13.0f);
+        set ("roomOn", 1.0f);
+        set ("driveOn", 1.0f);
+
+        if (program >= builtInPrograms)
+        {
+            // Catalogue grooves: the effects follow the genre.
+            const auto genre = programGenre (program);
+            const auto bank = programBanks()[programBank (program)];
+            const auto genreBase = bank == "Genre bases";
+            const auto spacious = genre.containsIgnoreCase ("ambient") || genre == "Field & Atmosphere"
+                               || genre == "Experimental" || genre == "Orchestral";
+            const auto hard = genre == "Hard Techno" || genre == "Rave" || genre == "Industrial Techno"
+                           || (genre == "Hardcore" && genreBase);
+
+            set ("drive", hard ? 53.0f : 18.0f);
+            set ("driveMix", hard ? 38.0f : 12.0f);
+            set ("roomMix", spacious ? 26.0f : 11.0f);
+            set ("tail", spacious ? 2.45f : 0.85f);
+            if (spacious || hard)
+            {
+                set (genreBase ? params::trackId (params::toReverb, tracks) : juce::String ("toReverb5"), spacious ? 48.0f : 17.0f);
+                set (genreBase ? params::trackId (params::toDelay, tracks) : juce::String ("toDelay6"), spacious ? 39.0f : 13.0f);
+            }
+        }
+        else
+        {
+            set ("master", builtInMasters[program]);
+        }
+
+        for (const auto& [id, value] : programMix (program))
+            set (id, value);
+
+        switch (program)
+        {
+            case 10: set ("toEcho4", 52.0f); set ("echoTime", 3.0f); set ("echoFeedback", 41.0f); break;
+            case 0: case 1: case 4: set ("volume3", -9.0f); set ("volume6", -9.0f); break;
+            case 2: case 3: case 8: case 11: set ("volume3", -9.0f); break;
+            case 12:
+                set ("volume3", -9.0f); set ("toEcho8", 62.0f); set ("toCrush4", 51.0f);
+                set ("toRoom1", 14.0f); set ("volume7", -8.0f); set ("volume8", -12.0f);
+                break;
+            case 9: set ("volume6", -9.0f); break;
+            default: break;
+        }
+        return settings;
+    }
+}
+
+int Processor::getNumPrograms() { return programNames().size(); }
 
 int Processor::getCurrentProgram()
 {
@@ -158,9 +243,34 @@ int Processor::getCurrentProgram()
     return edited.program;
 }
 
-void Processor::setCurrentProgram (int) {}
+const juce::String Processor::getProgramName (int index) { return programNames()[index]; }
 
-const juce::String Processor::getProgramName (int index) { return index == 0 ? "Init" : juce::String(); }
+void Processor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= programNames().size())
+        return;
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getValue() != ranged->getDefaultValue())
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+
+    armed = false;
+
+    auto program = makeProgram (index, *bank);
+    const auto tracks = program.tracks;
+    change ([&program] (Sequence& s)
+    {
+        // The user's clock and MIDI settings survive a program change.
+        program.host = s.host;
+        program.midiOnly = s.midiOnly;
+        program.padMidi = s.padMidi;
+        s = std::move (program);
+    }, true);
+
+    for (const auto& [id, value] : programSettings (index, tracks))
+        setParam (id, value); // unknown ids do nothing
+}
 
 //==================================================================================================
 void Processor::getStateInformation (juce::MemoryBlock& destination)
@@ -199,8 +309,9 @@ bool Processor::restore (const void* data, int size)
     if (! unpack (root.getChildWithName (sequenceType), *bank, restored))
         return false;
 
-    upgradeControls (controls, version, restored, getParameters());
-    keepUnmentioned (controls, getParameters());
+    auto present = idsOf (controls);
+    upgradeControls (controls, present, version, restored, getParameters());
+    keepUnmentioned (controls, present, getParameters());
     replaceNonFiniteValues (controls, parameters);
     root.removeChild (controls, nullptr); // the parameters own it from now on
 

@@ -350,3 +350,154 @@ TEST (State, FuzzCorpusKeepsTheRestoreProperty)
         EXPECT_EQ (fuzzing::checkRestore (p, baseline, input.getData(), input.getSize()), juce::String()) << file.getFileName();
     }
 }
+
+//==================================================================================================
+// Factory programs.
+
+namespace
+{
+/** The value a program gives `id`: the last entry of its mix for that id, else `otherwise`. */
+float afterMix (int program, const juce::String& id, float otherwise)
+{
+    for (const auto& [mixId, value] : programMix (program))
+        if (mixId == id)
+            otherwise = value;
+    return otherwise;
+}
+
+/** The first catalogue program of `genre` whose preset bank is (or is not) "Genre bases"; -1. */
+int findProgram (const juce::String& genre, bool genreBase)
+{
+    for (int i = builtInPrograms; i < programNames().size(); ++i)
+        if (programGenre (i) == genre && (programBanks()[programBank (i)] == "Genre bases") == genreBase)
+            return i;
+    return -1;
+}
+} // namespace
+
+TEST (Programs, TheHostSeesEveryFactoryProgram)
+{
+    Processor p;
+    EXPECT_EQ (p.getNumPrograms(), programNames().size());
+    EXPECT_GE (p.getNumPrograms(), builtInPrograms);
+    for (int i = 0; i < p.getNumPrograms(); i += 7)
+        EXPECT_EQ (p.getProgramName (i), programNames()[i]);
+}
+
+TEST (Programs, ProgramTenKeepsTheClockAndSetsItsRoom)
+{
+    Processor p;
+    p.change ([] (Sequence& s) { s.host = false; s.padMidi = true; }, false);
+    p.setParam ("hallMix", 90.0f);
+    p.setParam ("pan30", 40.0f);
+    p.armed = true;
+    const auto epoch = ProcessorTestAccess::epoch (p);
+
+    p.setCurrentProgram (10);
+
+    const auto s = p.snapshot();
+    EXPECT_EQ (p.getCurrentProgram(), 10);
+    EXPECT_FALSE (s.host) << "host sync stays off";
+    EXPECT_TRUE (s.padMidi);
+    EXPECT_FALSE (p.armed);
+    EXPECT_EQ (ProcessorTestAccess::epoch (p), epoch + 1);
+
+    struct Expected
+    {
+        const char* id;
+        float value;
+    };
+    const Expected expected[] {
+        { "size", 81.0f }, { "tail", 2.36f }, { "roomMix", 27.0f }, { "toEcho4", 52.0f }, { "echoTime", 3.0f },
+        { "echoFeedback", 41.0f }, { "master", -2.4f }, { "bpm", programTempo (10) }, { "drive", 22.0f },
+        { "pan3", -18.0f }, { "pan6", 27.0f }, { "decay3", 76.0f },
+        { "hallMix", 38.0f }, // back to its default
+        { "pan30", 0.0f },
+    };
+    for (const auto& e : expected)
+        EXPECT_NEAR (value (p, e.id), afterMix (10, e.id, e.value), 1.0e-4f) << e.id;
+}
+
+TEST (Programs, GenreSettingsOfCatalogueGrooves)
+{
+    // "Hardcore" is hard only among the genre bases.
+    struct Case
+    {
+        const char* genre;
+        bool genreBase;
+        bool hard, spacious;
+    };
+    const Case cases[] {
+        { "Hardcore", false, false, false },
+        { "Hardcore", true, true, false },
+        { "Hard Techno", true, true, false },
+        { "Experimental", true, false, true },
+    };
+
+    Processor p;
+    for (const auto& c : cases)
+    {
+        const auto program = findProgram (c.genre, c.genreBase);
+        if (program < 0)
+        {
+            ADD_FAILURE() << "no " << c.genre << (c.genreBase ? " genre base" : " performance") << " in the catalogue";
+            continue;
+        }
+
+        p.setCurrentProgram (program);
+        const auto tracks = p.snapshot().tracks;
+        const auto what = programNames()[program] + " (" + c.genre + ")";
+        EXPECT_FLOAT_EQ (value (p, "drive"), afterMix (program, "drive", c.hard ? 53.0f : 18.0f)) << what;
+        EXPECT_FLOAT_EQ (value (p, "driveMix"), afterMix (program, "driveMix", c.hard ? 38.0f : 12.0f)) << what;
+        EXPECT_FLOAT_EQ (value (p, "roomMix"), afterMix (program, "roomMix", c.spacious ? 26.0f : 11.0f)) << what;
+        EXPECT_FLOAT_EQ (value (p, "tail"), afterMix (program, "tail", c.spacious ? 2.45f : 0.85f)) << what;
+
+        const auto reverb = c.genreBase ? "toReverb" + juce::String (tracks) : juce::String ("toReverb5");
+        const auto sent = c.hard || c.spacious;
+        EXPECT_FLOAT_EQ (value (p, reverb), afterMix (program, reverb, sent ? (c.spacious ? 48.0f : 17.0f) : 0.0f)) << what;
+        EXPECT_FLOAT_EQ (value (p, "master"), afterMix (program, "master", -3.0f)) << what << ": master keeps its default";
+    }
+}
+
+TEST (Programs, OutOfRangeIndicesChangeNothing)
+{
+    Processor p;
+    makeDistinct (p);
+    const auto before = stateOf (p);
+    for (const auto index : { -1, programNames().size(), programNames().size() + 100 })
+    {
+        p.setCurrentProgram (index);
+        EXPECT_EQ (stateOf (p), before) << index;
+    }
+}
+
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define KELVO_SANITIZED 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KELVO_SANITIZED 1
+#endif
+
+TEST (Programs, EveryProgramSurvivesAStateRoundTrip)
+{
+    // Three state writes and a restore per program; the sanitizer trees, several times slower,
+    // take every seventh program (the plain build takes them all).
+#ifdef KELVO_SANITIZED
+    constexpr int stride = 7;
+#else
+    constexpr int stride = 1;
+#endif
+
+    Processor source, target;
+    for (int i = 0; i < programNames().size(); i += stride)
+    {
+        source.setCurrentProgram (i);
+        const auto written = stateOf (source);
+        ASSERT_TRUE (restore (target, written)) << programNames()[i];
+        ASSERT_EQ (stateOf (target), written) << programNames()[i];
+        ASSERT_EQ (values (target), values (source)) << programNames()[i];
+        ASSERT_EQ (target.getCurrentProgram(), i);
+    }
+}
