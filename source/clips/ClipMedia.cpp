@@ -128,8 +128,10 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
             return nullptr;
         }
 
+        // The rate as checked: a damaged FLAC stream can announce another one while it is read.
+        media->sampleRate = reader->sampleRate;
         const auto channels = (int) reader->numChannels;
-        if (reader->lengthInSamples * channels * 4 > maxBytes)
+        if (reader->lengthInSamples > maxBytes / (channels * 4)) // a damaged length may be near 2^63
         {
             error = "Decoded clip exceeds 256 MiB.";
             return nullptr;
@@ -158,8 +160,6 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
             error = "Could not decode the audio.";
             return nullptr;
         }
-
-        media->sampleRate = reader->sampleRate;
     }
 
     for (int c = 0; c < media->numChannels(); ++c)

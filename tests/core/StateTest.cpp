@@ -482,7 +482,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 
 TEST (Programs, EveryProgramSurvivesAStateRoundTrip)
 {
-    // Three state writes and a restore per program; the sanitizer trees, several times slower,
+    // Two state writes and a restore per program; the sanitizer trees, several times slower,
     // take every seventh program (the plain build takes them all).
 #ifdef KELVO_SANITIZED
     constexpr int stride = 7;
