@@ -21,12 +21,12 @@ target_compile_options(kelvo_juce PRIVATE -fno-sanitize=shift-base,enum)
 
 set(KELVO_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
 
-# kelvo_fuzz(NAME SECONDS): builds tests/fuzz/targets/<Name>Fuzzer.cpp as kelvo_fuzz_<name> and
-# runs it for SECONDS from the seeds in tests/fuzz/corpus/<name>. New inputs go to a corpus in the
-# build tree (never into the sources); a failing input is saved as fuzz/<name>-crash-... there.
+# kelvo_fuzz(NAME SOURCE SECONDS): builds tests/fuzz/targets/SOURCE as kelvo_fuzz_NAME and runs it
+# as the ctest entry fuzz_NAME for SECONDS from the seeds in tests/fuzz/corpus/NAME. New inputs go to a corpus in the
+# build tree (never into the sources); a failing input is saved as fuzz/NAME-crash-... there.
 function(kelvo_fuzz name source seconds)
     set(target "kelvo_fuzz_${name}")
-    add_executable(${target} "${KELVO_FUZZ_DIR}/targets/${source}" ${ARGN})
+    add_executable(${target} "${KELVO_FUZZ_DIR}/targets/${source}")
     kelvo_target(${target})
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
