@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstring>
+
+namespace kelvo
+{
+/** The buses that every track's strip feeds during one sub-block: the dry mix, the six sends
+    (in the order of `params::sendIds`) and the drive-to-room bus (drive send x room send). The
+    send effects and the master stage read them after the tracks of the sub-block are mixed. */
+struct MixBuses
+{
+    static constexpr int maxLength = 256;
+    static constexpr int sendCount = 6;
+    enum Send { drive, room, echo, crush, delay, reverb };
+
+    using Stereo = std::array<std::array<float, maxLength>, 2>;
+
+    Stereo dry {};
+    std::array<Stereo, sendCount> sends {};
+    Stereo driveToRoom {};
+
+    /** Which buses received signal in this sub-block (silent buses can be skipped). */
+    bool dryUsed = false;
+    std::array<bool, sendCount> sendUsed {};
+    bool driveToRoomUsed = false;
+
+    /** Zeroes the first `length` samples of every bus that was used. */
+    void clear (int length) noexcept
+    {
+        const auto bytes = sizeof (float) * (size_t) length;
+        auto wipe = [bytes] (Stereo& bus, bool& used)
+        {
+            if (! used)
+                return;
+            std::memset (bus[0].data(), 0, bytes);
+            std::memset (bus[1].data(), 0, bytes);
+            used = false;
+        };
+
+        wipe (dry, dryUsed);
+        for (int s = 0; s < sendCount; ++s)
+            wipe (sends[(size_t) s], sendUsed[(size_t) s]);
+        wipe (driveToRoom, driveToRoomUsed);
+    }
+};
+
+} // namespace kelvo
