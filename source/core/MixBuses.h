@@ -25,16 +25,15 @@ struct MixBuses
     std::array<bool, sendCount> sendUsed {};
     bool driveToRoomUsed = false;
 
-    /** Zeroes the first `length` samples of every bus that was used. */
-    void clear (int length) noexcept
+    /** Zeroes every bus that was used (whole buses: the last sub-block may have been longer). */
+    void clear() noexcept
     {
-        const auto bytes = sizeof (float) * (size_t) length;
-        auto wipe = [bytes] (Stereo& bus, bool& used)
+        auto wipe = [] (Stereo& bus, bool& used)
         {
             if (! used)
                 return;
-            std::memset (bus[0].data(), 0, bytes);
-            std::memset (bus[1].data(), 0, bytes);
+            std::memset (bus[0].data(), 0, sizeof (bus[0]));
+            std::memset (bus[1].data(), 0, sizeof (bus[1]));
             used = false;
         };
 

@@ -135,7 +135,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                                 juce::MidiBufferIterator& nextMidi, int start, int length) noexcept
 {
-    buses.clear (length);
+    buses.clear();
 
     eventCount = 0;
     if (block.playing)
