@@ -53,10 +53,13 @@ void Processor::startAndRecord (int track, int note, int velocity, int sampleInB
         return std::abs (at - onset);
     };
 
-    const auto o = (std::int64_t) std::floor (at);
+    // Ties go to the later step; the tolerance keeps a hit that lies exactly between two onsets
+    // from being decided by the rounding of the accumulated play position.
+    constexpr double tie = 1e-9;
+    const auto o = (std::int64_t) std::floor (at + tie);
     const auto before = o < 2 ? std::int64_t { 0 } : o - 1;
-    auto best = distance (before) < distance (o) ? before : o;
-    if (distance (o + 1) <= distance (best))
+    auto best = distance (before) < distance (o) - tie ? before : o;
+    if (distance (o + 1) <= distance (best) + tie)
         best = o + 1;
 
     auto p = wrap (best);

@@ -94,6 +94,8 @@ void Rig::render (int samples, int block, const juce::MidiBuffer& midi)
         if (first)
             events = midi;
         first = false;
+        if (beforeBlock)
+            beforeBlock ((int) left.size());
         processor->processBlock (buffer, events);
         left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
         right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);

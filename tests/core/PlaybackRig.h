@@ -53,6 +53,10 @@ public:
     double sampleRate;
     std::vector<float> left, right; // everything rendered so far
 
+    /** Called before every block with the number of samples rendered so far (e.g. to move a
+        fake play head along). */
+    std::function<void (int)> beforeBlock;
+
     /** Structural edit of the edited pattern (the next block picks it up). */
     void edit (const std::function<void (Sequence&)>& change);
 
