@@ -106,6 +106,9 @@ void Processor::renderAudioTracks (int start, int from, int to) noexcept
             {
                 const auto q = block.loopStart + std::fmod (block.start + (start + i) / samplesPerStep, (double) block.loopLength);
                 auto at = (q - region.at) * samplesPerStep * rate;
+                const auto nearest = std::round (at);
+                if (std::abs (at - nearest) < 1e-6)
+                    at = nearest; // the accumulated play position must not move a clip edge by a sample
                 if (region.loop && regionLength > 0.0 && at >= regionLength)
                     at = std::fmod (at, regionLength);
                 if (readRegion (region, at, l, r))
