@@ -44,70 +44,99 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
         return;
     }
 
-    std::array<float, MixBuses::maxLength> outL, outR;
-
-    // Pan and gate: cross-feed first, then the gains.
+    std::array<float, MixBuses::maxLength> inL, inR, outL, outR;
     for (int i = 0; i < count; ++i)
     {
         const auto m = mono != nullptr ? mono[i] : 0.0f;
-        const auto l = clipLeft != nullptr ? m + clipLeft[i] : m;
-        const auto r = clipRight != nullptr ? m + clipRight[i] : m;
-        const auto g = gate.next();
-        const auto c = cross.next() * (l - r);
-        outL[(size_t) i] = (l - c) * g * left.next();
-        outR[(size_t) i] = (r + c) * g * right.next();
+        inL[(size_t) i] = clipLeft != nullptr ? m + clipLeft[i] : m;
+        inR[(size_t) i] = clipRight != nullptr ? m + clipRight[i] : m;
     }
 
-    auto add = [count] (MixBuses::Stereo& bus, const std::array<float, MixBuses::maxLength>& inL,
-                        const std::array<float, MixBuses::maxLength>& inR)
+    // Pan and gate: cross-feed first, then the gains. The ramps are copied to locals so that the
+    // stores into the buses cannot make the compiler reload them.
+    if (gate.isRunning() || left.isRunning() || right.isRunning() || cross.isRunning())
     {
+        auto g = gate, l = left, r = right, x = cross;
         for (int i = 0; i < count; ++i)
         {
-            bus[0][(size_t) i] += inL[(size_t) i];
-            bus[1][(size_t) i] += inR[(size_t) i];
+            const auto u = (size_t) i;
+            const auto gain = g.next();
+            const auto c = x.next() * (inL[u] - inR[u]);
+            outL[u] = (inL[u] - c) * gain * l.next();
+            outR[u] = (inR[u] + c) * gain * r.next();
+        }
+        gate = g;
+        left = l;
+        right = r;
+        cross = x;
+    }
+    else
+    {
+        const auto gl = gate.current * left.current, gr = gate.current * right.current, x = cross.current;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto u = (size_t) i;
+            const auto c = x * (inL[u] - inR[u]);
+            outL[u] = (inL[u] - c) * gl;
+            outR[u] = (inR[u] + c) * gr;
+        }
+    }
+
+    auto addScaled = [count] (MixBuses::Stereo& bus, const std::array<float, MixBuses::maxLength>& fromL,
+                              const std::array<float, MixBuses::maxLength>& fromR, Ramp& level)
+    {
+        if (level.isRunning())
+        {
+            auto ramp = level;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto v = ramp.next();
+                bus[0][(size_t) i] += fromL[(size_t) i] * v;
+                bus[1][(size_t) i] += fromR[(size_t) i] * v;
+            }
+            level = ramp;
+        }
+        else
+        {
+            const auto v = level.current;
+            for (int i = 0; i < count; ++i)
+            {
+                bus[0][(size_t) i] += fromL[(size_t) i] * v;
+                bus[1][(size_t) i] += fromR[(size_t) i] * v;
+            }
         }
     };
 
-    add (buses.dry, outL, outR);
-    buses.dryUsed = true;
-
     auto sendsSomething = [] (const Ramp& r) { return r.isRunning() || r.current != 0.0f; };
 
-    // Drive and room together, since the drive-to-room bus needs both levels per sample.
+    for (int i = 0; i < count; ++i)
+    {
+        buses.dry[0][(size_t) i] += outL[(size_t) i];
+        buses.dry[1][(size_t) i] += outR[(size_t) i];
+    }
+    buses.dryUsed = true;
+
+    // The drive-to-room bus carries the signal scaled by both the drive and the room send.
     auto& drive = sends[MixBuses::drive];
     auto& room = sends[MixBuses::room];
-    if (sendsSomething (drive) || sendsSomething (room))
+    if (sendsSomething (drive) && sendsSomething (room))
     {
-        auto& driveBus = buses.sends[MixBuses::drive];
-        auto& roomBus = buses.sends[MixBuses::room];
+        auto d = drive, r = room;
         for (int i = 0; i < count; ++i)
         {
-            const auto d = drive.next();
-            const auto r = room.next();
-            const auto u = (size_t) i;
-            driveBus[0][u] += outL[u] * d;
-            driveBus[1][u] += outR[u] * d;
-            roomBus[0][u] += outL[u] * r;
-            roomBus[1][u] += outR[u] * r;
-            buses.driveToRoom[0][u] += outL[u] * d * r;
-            buses.driveToRoom[1][u] += outR[u] * d * r;
+            const auto both = d.next() * r.next();
+            buses.driveToRoom[0][(size_t) i] += outL[(size_t) i] * both;
+            buses.driveToRoom[1][(size_t) i] += outR[(size_t) i] * both;
         }
-        buses.sendUsed[MixBuses::drive] = buses.sendUsed[MixBuses::room] = buses.driveToRoomUsed = true;
+        buses.driveToRoomUsed = true;
     }
 
-    for (int s = MixBuses::echo; s < MixBuses::sendCount; ++s)
+    for (int s = 0; s < MixBuses::sendCount; ++s)
     {
         auto& level = sends[(size_t) s];
         if (! sendsSomething (level))
             continue;
-
-        auto& bus = buses.sends[(size_t) s];
-        for (int i = 0; i < count; ++i)
-        {
-            const auto v = level.next();
-            bus[0][(size_t) i] += outL[(size_t) i] * v;
-            bus[1][(size_t) i] += outR[(size_t) i] * v;
-        }
+        addScaled (buses.sends[(size_t) s], outL, outR, level);
         buses.sendUsed[(size_t) s] = true;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,31 +48,58 @@ struct Voice
     void render (float* out, int count, double release) noexcept
     {
         const auto* x = sample->data();
-        const auto length = (double) sample->size();
+        const auto limit = (double) sample->size() - 1.0; // the last sample can only be interpolated to
+        const auto step = rate;
+        const auto amp = (double) gain;
         auto pos = position;
         auto env = level;
         auto g = gate;
-        const auto amp = (double) gain;
 
-        for (int i = 0; i < count; ++i)
+        // In stretches of constant envelope rule: first while the gate is open, then released.
+        for (int i = 0; i < count;)
         {
-            if (! (pos >= 0.0 && pos + 1.0 < length) || env < endLevel)
+            const auto multiplier = g > 0 ? decay : decay * release;
+            const auto stretch = g > 0 ? std::min (count - i, g) : count - i;
+            const auto end = i + stretch;
+
+            // Samples that surely stay inside the sample and above the end level need no checks.
+            auto sure = 0.0;
+            if (pos >= 0.0 && pos < limit && env >= endLevel)
             {
-                free();
-                return;
+                sure = std::floor ((limit - pos) / step) - 1.0;
+                if (multiplier < 1.0)
+                    sure = std::min (sure, std::floor (std::log (endLevel / env) / std::log (multiplier)) - 1.0);
+            }
+            const auto unchecked = i + (int) std::clamp (sure, 0.0, (double) stretch);
+
+            for (; i < unchecked; ++i)
+            {
+                const auto index = (int) pos;
+                const auto frac = (float) (pos - (double) index);
+                const auto a = x[index];
+                out[i] += (a + (x[index + 1] - a) * frac) * (float) (amp * env);
+                pos += step;
+                env *= multiplier;
             }
 
-            const auto index = (int) pos;
-            const auto frac = pos - (double) index;
-            const auto a = (double) x[index];
-            out[i] += (float) ((a + ((double) x[index + 1] - a) * frac) * amp * env);
+            for (; i < end; ++i)
+            {
+                if (! (pos >= 0.0 && pos < limit) || env < endLevel)
+                {
+                    free();
+                    return;
+                }
 
-            pos += rate;
-            env *= decay;
-            if (g < 1)
-                env *= release;
-            else
-                --g;
+                const auto index = (int) pos;
+                const auto frac = (float) (pos - (double) index);
+                const auto a = x[index];
+                out[i] += (a + (x[index + 1] - a) * frac) * (float) (amp * env);
+                pos += step;
+                env *= multiplier;
+            }
+
+            if (g > 0)
+                g -= stretch;
         }
 
         position = pos;
