@@ -49,6 +49,10 @@ public:
     void setStateInformation (const void* data, int size) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    /** Reads a state written by getStateInformation (or a preset file); true when it was
+        accepted and applied, false (and nothing changed) otherwise. */
+    bool restore (const void* data, int size);
+
     //==============================================================================================
     /** The parameter list in the host's order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
@@ -287,6 +291,8 @@ private:
     juce::MidiBuffer auditionMidi;
     float auditionFade = 0.0f, auditionBlend = 0.0f;
     std::array<float, 2> auditionLast {}, auditionHeld {};
+
+    friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };
