@@ -1,5 +1,11 @@
 #include "AllocationCounter.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define KELVO_COUNT_CALLS 0
+#else
+ #define KELVO_COUNT_CALLS 1
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -10,6 +16,34 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace
+{
+    thread_local bool onAudioThread = false;
+    std::atomic<long> allocations { 0 }, frees { 0 }, locks { 0 }, yields { 0 };
+}
+
+namespace kelvo::testing
+{
+bool callsAreCounted() noexcept { return KELVO_COUNT_CALLS != 0; }
+
+AudioThreadScope::AudioThreadScope() noexcept { onAudioThread = true; }
+AudioThreadScope::~AudioThreadScope() noexcept { onAudioThread = false; }
+
+AudioThreadCalls audioThreadCalls() noexcept
+{
+    return { allocations.load(), frees.load(), locks.load(), yields.load() };
+}
+
+void resetAudioThreadCalls() noexcept
+{
+    allocations = 0;
+    frees = 0;
+    locks = 0;
+    yields = 0;
+}
+} // namespace kelvo::testing
+
+#if KELVO_COUNT_CALLS
 // glibc's own entry points, which the replacements below forward to.
 extern "C"
 {
@@ -24,9 +58,6 @@ __asm__ (".symver kelvoRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
 namespace
 {
-    thread_local bool onAudioThread = false;
-    std::atomic<long> allocations { 0 }, frees { 0 }, locks { 0 }, yields { 0 };
-
     void countAllocation() noexcept
     {
         if (onAudioThread)
@@ -62,24 +93,6 @@ namespace
     }
 }
 
-namespace kelvo::testing
-{
-AudioThreadScope::AudioThreadScope() noexcept { onAudioThread = true; }
-AudioThreadScope::~AudioThreadScope() noexcept { onAudioThread = false; }
-
-AudioThreadCalls audioThreadCalls() noexcept
-{
-    return { allocations.load(), frees.load(), locks.load(), yields.load() };
-}
-
-void resetAudioThreadCalls() noexcept
-{
-    allocations = 0;
-    frees = 0;
-    locks = 0;
-    yields = 0;
-}
-} // namespace kelvo::testing
 
 //==================================================================================================
 extern "C"
@@ -181,3 +194,4 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+#endif

@@ -4,6 +4,7 @@
 // aligned allocators) and blocking calls (pthread_mutex_lock, sched_yield) made by a thread while
 // it is marked as the audio thread. Linking AllocationCounter.cpp into a test binary replaces those
 // functions for the whole process; threads that are not marked pay one thread-local check.
+// Sanitizer builds keep their own allocator and count nothing (see callsAreCounted).
 
 namespace kelvo::testing
 {
@@ -24,6 +25,9 @@ struct AudioThreadCalls
     long locks = 0;       // pthread_mutex_lock
     long yields = 0;      // sched_yield (a spin lock that waits yields)
 };
+
+/** False in sanitizer builds, whose runtimes own the allocator: nothing is counted there. */
+bool callsAreCounted() noexcept;
 
 /** What marked threads called since the last reset. */
 AudioThreadCalls audioThreadCalls() noexcept;

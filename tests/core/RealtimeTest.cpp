@@ -53,6 +53,9 @@ namespace
 // call, mutex lock or yield on the audio thread.
 TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
 {
+    if (! callsAreCounted())
+        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+
     Rig rig (48000.0, 256);
     Rig audition (48000.0, 256);
     FakePlayHead head;
@@ -150,6 +153,9 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
 
 TEST (Realtime, TheCounterSeesAllocationsOnTheMarkedThread)
 {
+    if (! callsAreCounted())
+        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+
     // Through a volatile pointer, so the compiler cannot drop the pairs.
     static void* volatile sink = nullptr;
     resetAudioThreadCalls();
