@@ -158,6 +158,9 @@ void StressPattern (benchmark::State& state)
 
     reportRealtime (state, blocks);
     state.counters["voices"] = busy;
+    // Everything the block does, spread over the voices: an upper bound of one voice in context.
+    state.counters["ns_per_voice_sample"] = benchmark::Counter ((double) blocks * blockSize * busy * 1e-9,
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (StressPattern)->Unit (benchmark::kMicrosecond);
 

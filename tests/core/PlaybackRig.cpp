@@ -18,6 +18,9 @@ namespace
 
 TestSounds::TestSounds()
 {
+    static juce::SharedResourcePointer<Bank> processBank;
+    bank = &processBank.get();
+
     std::vector<Sound> mine;
     mine.push_back (constant ("click", { { 64, 1.0f } }, false));
     mine.push_back (constant ("held", { { 128000, 1.0f } }, false));

@@ -26,7 +26,8 @@ struct TestSounds
     TestSounds();
     ~TestSounds();
 
-    juce::SharedResourcePointer<Bank> bank;
+    /** The shared bank, kept alive for the whole test run so the catalogue is built only once. */
+    Bank* bank;
     std::vector<Sound> saved;
 };
 
