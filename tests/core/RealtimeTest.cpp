@@ -51,11 +51,9 @@ namespace
 
 // Every path the audio thread takes, busy at once, while another thread edits: not one heap
 // call, mutex lock or yield on the audio thread.
+// (Sanitizer builds run the same traffic, for the race detector, without counting.)
 TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
 {
-    if (! callsAreCounted())
-        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
-
     Rig rig (48000.0, 256);
     Rig audition (48000.0, 256);
     FakePlayHead head;
@@ -142,11 +140,14 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
     rig.processor->setGroovePreview (nullptr);
     rig.processor->setPlayHead (nullptr);
 
-    const auto calls = audioThreadCalls();
-    EXPECT_EQ (calls.allocations, 0);
-    EXPECT_EQ (calls.frees, 0);
-    EXPECT_EQ (calls.locks, 0);
-    EXPECT_EQ (calls.yields, 0);
+    if (callsAreCounted())
+    {
+        const auto calls = audioThreadCalls();
+        EXPECT_EQ (calls.allocations, 0);
+        EXPECT_EQ (calls.frees, 0);
+        EXPECT_EQ (calls.locks, 0);
+        EXPECT_EQ (calls.yields, 0);
+    }
     EXPECT_GT (rig.processor->levelLeft.load() + rig.processor->levelRight.load(), 0.0f);
     EXPECT_GT (audition.processor->levelLeft.load(), 0.0f); // the audition was rendered too
 }
