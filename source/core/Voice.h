@@ -62,9 +62,10 @@ struct Voice
             const auto stretch = g > 0 ? std::min (count - i, g) : count - i;
             const auto end = i + stretch;
 
-            // Samples that surely stay inside the sample and above the end level need no checks.
+            // Samples that surely stay inside the sample and above the end level need no checks
+            // (worth working out for longer stretches only).
             auto sure = 0.0;
-            if (pos >= 0.0 && pos < limit && env >= endLevel)
+            if (stretch >= 32 && pos >= 0.0 && pos < limit && env >= endLevel)
             {
                 sure = std::floor ((limit - pos) / step) - 1.0;
                 if (multiplier < 1.0)
