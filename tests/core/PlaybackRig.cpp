@@ -56,6 +56,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() co
 Rig::Rig (double rate, int maximumBlock)
     : processor (std::make_unique<Processor>()), sampleRate (rate)
 {
+    sounds.emplace();
     processor->setParam ("bpm", 120.0f);
     pattern();
     processor->prepareToPlay (rate, maximumBlock);
@@ -64,6 +65,7 @@ Rig::Rig (double rate, int maximumBlock)
 Rig::~Rig()
 {
     processor.reset(); // before the test sounds go back
+    sounds.reset();
 }
 
 void Rig::edit (const std::function<void (Sequence&)>& change)

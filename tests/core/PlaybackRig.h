@@ -49,8 +49,8 @@ public:
     explicit Rig (double sampleRate = 48000.0, int maximumBlock = 512);
     ~Rig();
 
-    TestSounds sounds;
-    std::unique_ptr<Processor> processor;
+    std::unique_ptr<Processor> processor; // built with the real catalogue, before the swap
+    std::optional<TestSounds> sounds;
     double sampleRate;
     std::vector<float> left, right; // everything rendered so far
 

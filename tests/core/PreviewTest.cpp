@@ -31,7 +31,7 @@ TEST (Preview, OnlyTheLastSoundOfABlockPlaysAndItFadesIn)
 {
     Rig rig;
     rig.render (1);
-    EXPECT_EQ (rig.processor->previewSound (TestSounds::count + 1000), (int) rig.sounds.bank->sounds.size());
+    EXPECT_EQ (rig.processor->previewSound (TestSounds::count + 1000), (int) rig.sounds->bank->sounds.size());
     rig.processor->previewSound (TestSounds::held);
     rig.processor->previewSound (TestSounds::quiet);
     rig.render (512, 512);

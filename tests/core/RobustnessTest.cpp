@@ -110,8 +110,8 @@ TEST (Robustness, AnyRateAndBlockSizeRendersFiniteBoundedSound)
 
 TEST (Robustness, PlaysBeforePrepareToPlay)
 {
-    TestSounds sounds;
     Processor processor;
+    TestSounds sounds;
     processor.startTransport();
     processor.playPad (0, 100);
     juce::AudioBuffer<float> buffer (2, 4096);

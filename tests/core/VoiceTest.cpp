@@ -84,7 +84,7 @@ TEST (Voices, LayersFollowVelocityAndRoundRobinsRotate)
     rig.edit ([] (Sequence& s) { s.lanes[0] = TestSounds::layered; s.lanes[1] = TestSounds::robin; });
     rig.render (1);
     auto& p = *rig.processor;
-    const auto& bank = rig.sounds.bank->sounds;
+    const auto& bank = rig.sounds->bank->sounds;
 
     const std::vector<std::pair<int, int>> layers { { 1, 0 }, { 42, 0 }, { 43, 1 }, { 85, 1 }, { 86, 2 }, { 127, 2 } };
     for (int i = 0; i < (int) layers.size(); ++i)
