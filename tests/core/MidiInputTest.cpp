@@ -7,7 +7,7 @@ using namespace kelvo::testing;
 
 namespace
 {
-    juce::MidiBuffer message (std::initializer_list<int> bytes, int time = 0)
+    juce::MidiBuffer message (const std::vector<int>& bytes, int time = 0)
     {
         std::vector<juce::uint8> data;
         for (auto b : bytes)
@@ -25,7 +25,7 @@ namespace
         int tracks;
         int midiBank;
         bool padMidi;
-        std::initializer_list<int> bytes;
+        std::vector<int> bytes;
         std::vector<Played> expected;
     };
 
