@@ -5,45 +5,6 @@
 
 namespace kelvo
 {
-namespace
-{
-    /** One stereo sample of `region` at `position` (clip samples from the region start), or false
-        outside it. Stand-in for `AudioRegion::read` of the clip model until it lands; swap the
-        body for a call to it. */
-    bool readRegion (const AudioRegion& region, double position, float& left, float& right) noexcept
-    {
-        const auto* media = region.media.get();
-        const auto length = region.end - region.first;
-        if (media == nullptr || ! (position >= 0.0) || position >= (double) length)
-            return false;
-
-        const auto& samples = media->samples;
-        const auto available = samples.getNumSamples();
-        if (available < 1 || region.end > available || region.first < 0)
-            return false;
-
-        const auto source = juce::jlimit ((double) region.first, (double) region.end - 1.0,
-                                          region.reverse ? (double) region.end - 1.0 - position
-                                                         : (double) region.first + position);
-        const auto i = (int) source;
-        const auto i2 = std::min (i + 1, region.end - 1);
-        const auto f = (float) (source - i);
-
-        auto g = region.gain;
-        const auto fromEnd = (double) (length - 1) - position;
-        if (region.fadeIn > 0 && position < region.fadeIn)
-            g *= (float) (position / region.fadeIn);
-        if (region.fadeOut > 0 && region.fadeOut > fromEnd)
-            g *= (float) std::max (0.0, fromEnd / region.fadeOut);
-
-        const auto* l = samples.getReadPointer (0);
-        const auto* r = samples.getReadPointer (std::min (1, samples.getNumChannels() - 1));
-        left = (l[i] + (l[i2] - l[i]) * f) * g;
-        right = (r[i] + (r[i2] - r[i]) * f) * g;
-        return true;
-    }
-}
-
 /** Lists the audio tracks that can sound in this block, with their rate and gain. */
 void Processor::listAudioTracks (bool midiEmpty) noexcept
 {
@@ -111,7 +72,7 @@ void Processor::renderAudioTracks (int start, int from, int to) noexcept
                     at = nearest; // the accumulated play position must not move a clip edge by a sample
                 if (region.loop && regionLength > 0.0 && at >= regionLength)
                     at = std::fmod (at, regionLength);
-                if (readRegion (region, at, l, r))
+                if (region.read (at, l, r))
                 {
                     sumL += l;
                     sumR += r;
@@ -120,7 +81,7 @@ void Processor::renderAudioTracks (int start, int from, int to) noexcept
 
             if (triggered >= 0.0)
             {
-                if (readRegion (region, triggered, l, r))
+                if (region.read (triggered, l, r))
                 {
                     sumL += l * clipGain[(size_t) t];
                     sumR += r * clipGain[(size_t) t];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EffectBuses.h"
+
 #include <array>
 #include <cstring>
 
@@ -13,6 +15,7 @@ struct MixBuses
     static constexpr int maxLength = 256;
     static constexpr int sendCount = 6;
     enum Send { drive, room, echo, crush, delay, reverb };
+    static_assert (sendCount == BusInput::sendCount && maxLength == EffectBuses::capacity);
 
     using Stereo = std::array<std::array<float, maxLength>, 2>;
 
@@ -24,6 +27,22 @@ struct MixBuses
     bool dryUsed = false;
     std::array<bool, sendCount> sendUsed {};
     bool driveToRoomUsed = false;
+
+    /** The buses as the effects chain reads them: silent buses as null pairs. */
+    BusInput input() const noexcept
+    {
+        auto pair = [] (const Stereo& bus, bool used)
+        {
+            return used ? BusInput::Pair { bus[0].data(), bus[1].data() } : BusInput::Pair {};
+        };
+
+        BusInput in;
+        in.dry = pair (dry, dryUsed);
+        for (int s = 0; s < sendCount; ++s)
+            in.sends[(size_t) s] = pair (sends[(size_t) s], sendUsed[(size_t) s]);
+        in.driveToRoom = pair (driveToRoom, driveToRoomUsed);
+        return in;
+    }
 
     /** Zeroes every bus that was used (whole buses: the last sub-block may have been longer). */
     void clear() noexcept

@@ -38,7 +38,8 @@ void Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     browserVoice = {};
     fadingVoice = {};
     browserFadeLength = (int) std::floor (0.005 * newSampleRate);
-    browserFade.setTarget (1.0f, 0, true);
+    browserFade.setLength (browserFadeLength);
+    browserFade.jumpTo (1.0f);
     browserSounding = false;
 
     // Everything that depends on time.
@@ -65,7 +66,8 @@ void Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     releaseMultiplier = std::exp (-1.0 / (sampleRate * 0.009));
     rampLength = (int) std::floor (sampleRate * 0.006);
     rampsJump = true;
-    masterGain.setTarget (decibelsToGain (fx (params::master)), 0, true);
+    masterGain.setLength ((int) std::floor (0.012 * sampleRate));
+    masterGain.jumpTo (decibelsToGain (fx (params::master)));
 }
 
 void Processor::reset()
@@ -80,7 +82,7 @@ void Processor::reset()
     fadingVoice = {};
     browserSounding = false;
     stopAllClips();
-    masterGain.setTarget (decibelsToGain (fx (params::master)), 0, true);
+    masterGain.jumpTo (decibelsToGain (fx (params::master)));
     levelLeft = 0.0f;
     levelRight = 0.0f;
 }
@@ -115,7 +117,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     pickUpEdits();
     decideClock (length);
     takeMailboxes();
-    masterGain.setTarget (decibelsToGain (fx (params::master)), (int) std::floor (0.012 * sampleRate));
+    masterGain.setTarget (decibelsToGain (fx (params::master)));
     setLoopRange();
     updateAudible();
     takePads();
@@ -191,7 +193,7 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     summed in `buses` for the effects to consume here. */
 void Processor::renderOutput (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
-    if (! buses.dryUsed && ! browserSounding && ! masterGain.isRunning())
+    if (! buses.dryUsed && ! browserSounding && ! masterGain.isRamping())
         return; // silent sub-block: the output is already clear
 
     auto* left = buffer.getWritePointer (0, start);

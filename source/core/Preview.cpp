@@ -66,9 +66,8 @@ void Processor::takeMailboxes() noexcept
         browserVoice = {};
         if (variants > 0)
             browserVoice.sample = &sound.samples[(size_t) (sound.layers ? variants * 106 / 128 : 0)];
-        browserFade.current = browserFade.target = 0.0f;
-        browserFade.stepsLeft = 0;
-        browserFade.setTarget (1.0f, browserFadeLength, browserFadeLength < 1);
+        browserFade.jumpTo (0.0f);
+        browserFade.setTarget (1.0f); // jumps when the crossfade is shorter than a sample
     }
 }
 
@@ -86,7 +85,7 @@ void Processor::renderBrowserPreview (float* out, int length) noexcept
         const auto fading = fadingVoice.sample != nullptr ? fadingVoice.next (rate) : 0.0f;
         out[i] = ((1.0f - x) * fading + x * browserVoice.next (rate)) * 0.5f;
 
-        if (! browserFade.isRunning())
+        if (! browserFade.isRamping())
             fadingVoice = {};
     }
 }
@@ -117,7 +116,7 @@ void Processor::monitorPreview (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto step = (float) (1.0 / (0.004 * sampleRate));
     const auto total = buffer.getNumSamples();
-    const auto gain = std::min (masterGain.current, 1.0f);
+    const auto gain = std::min (masterGain.value(), 1.0f);
 
     for (int start = 0; start < total; start += subBlockLength)
     {

@@ -5,7 +5,7 @@
 #include "core/MixBuses.h"
 #include "core/PadRecording.h"
 #include "core/Parameters.h"
-#include "core/Ramp.h"
+#include "core/LinearRamp.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
 #include "pattern/Pattern.h"
@@ -272,13 +272,13 @@ private:
     int soundingCount = 0;
 
     MixBuses buses;
-    Ramp masterGain;
+    LinearRamp<float> masterGain;
     std::array<float, 2> blockPeak {};
 
     // Previews: the single-hit mailbox, the browser sound and the groove audition.
     std::atomic<int> previewMailbox { -1 }, soundMailbox { -1 };
     BrowserVoice browserVoice, fadingVoice;
-    Ramp browserFade;
+    LinearRamp<float> browserFade;
     int browserFadeLength = 240;
     std::array<float, subBlockLength> browserSignal {};
     bool browserSounding = false;

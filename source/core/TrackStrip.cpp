@@ -8,37 +8,46 @@ namespace kelvo
 void TrackStrip::setTargets (const std::array<float, MixBuses::sendCount>& sendPercent, bool audible, float panPercent,
                              int rampLength, bool jump) noexcept
 {
+    auto set = [rampLength, jump] (Ramp& ramp, float value)
+    {
+        ramp.setLength (rampLength);
+        if (jump)
+            ramp.jumpTo (value);
+        else
+            ramp.setTarget (value);
+    };
+
     for (size_t s = 0; s < sends.size(); ++s)
-        sends[s].setTarget (sendPercent[s] * 0.01f, rampLength, jump);
+        set (sends[s], sendPercent[s] * 0.01f);
 
     const auto p = std::clamp (panPercent * 0.01f, -1.0f, 1.0f);
-    gate.setTarget (audible ? 1.0f : 0.0f, rampLength, jump);
-    left.setTarget (std::sqrt (1.0f - p), rampLength, jump);
-    right.setTarget (std::sqrt (1.0f + p), rampLength, jump);
-    cross.setTarget (std::abs (p) * 0.5f, rampLength, jump);
+    set (gate, audible ? 1.0f : 0.0f);
+    set (left, std::sqrt (1.0f - p));
+    set (right, std::sqrt (1.0f + p));
+    set (cross, std::abs (p) * 0.5f);
 }
 
 bool TrackStrip::isRamping() const noexcept
 {
     for (const auto& s : sends)
-        if (s.isRunning())
+        if (s.isRamping())
             return true;
-    return gate.isRunning() || left.isRunning() || right.isRunning() || cross.isRunning();
+    return gate.isRamping() || left.isRamping() || right.isRamping() || cross.isRamping();
 }
 
 void TrackStrip::skip (int count) noexcept
 {
     for (auto& s : sends)
-        s.skip (count);
-    gate.skip (count);
-    left.skip (count);
-    right.skip (count);
-    cross.skip (count);
+        s.advance (count);
+    gate.advance (count);
+    left.advance (count);
+    right.advance (count);
+    cross.advance (count);
 }
 
 void TrackStrip::mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses) noexcept
 {
-    if (! gate.isRunning() && gate.current == 0.0f)
+    if (! gate.isRamping() && gate.value() == 0.0f)
     {
         skip (count); // muted and settled: nothing reaches any bus
         return;
@@ -54,7 +63,7 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
 
     // Pan and gate: cross-feed first, then the gains. The ramps are copied to locals so that the
     // stores into the buses cannot make the compiler reload them.
-    if (gate.isRunning() || left.isRunning() || right.isRunning() || cross.isRunning())
+    if (gate.isRamping() || left.isRamping() || right.isRamping() || cross.isRamping())
     {
         auto g = gate, l = left, r = right, x = cross;
         for (int i = 0; i < count; ++i)
@@ -72,7 +81,7 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
     }
     else
     {
-        const auto gl = gate.current * left.current, gr = gate.current * right.current, x = cross.current;
+        const auto gl = gate.value() * left.value(), gr = gate.value() * right.value(), x = cross.value();
         for (int i = 0; i < count; ++i)
         {
             const auto u = (size_t) i;
@@ -85,7 +94,7 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
     auto addScaled = [count] (MixBuses::Stereo& bus, const std::array<float, MixBuses::maxLength>& fromL,
                               const std::array<float, MixBuses::maxLength>& fromR, Ramp& level)
     {
-        if (level.isRunning())
+        if (level.isRamping())
         {
             auto ramp = level;
             for (int i = 0; i < count; ++i)
@@ -98,7 +107,7 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
         }
         else
         {
-            const auto v = level.current;
+            const auto v = level.value();
             for (int i = 0; i < count; ++i)
             {
                 bus[0][(size_t) i] += fromL[(size_t) i] * v;
@@ -107,7 +116,7 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
         }
     };
 
-    auto sendsSomething = [] (const Ramp& r) { return r.isRunning() || r.current != 0.0f; };
+    auto sendsSomething = [] (const Ramp& r) { return r.isRamping() || r.value() != 0.0f; };
 
     for (int i = 0; i < count; ++i)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/MixBuses.h"
-#include "core/Ramp.h"
+#include "core/LinearRamp.h"
 
 #include <array>
 
@@ -12,6 +12,8 @@ namespace kelvo
     as the pan moves outwards. Every value is a linear ramp. */
 struct TrackStrip
 {
+    using Ramp = LinearRamp<float>;
+
     std::array<Ramp, MixBuses::sendCount> sends {};
     Ramp gate, left, right, cross;
 
