@@ -188,9 +188,10 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     renderOutput (buffer, start, length);
 }
 
-/** Stands in for the send effects and the master stage until they are wired in: the dry mix and
-    the browser preview, through the master gain and the soft clipper. The six send buses are
-    summed in `buses` for the effects to consume here. */
+/** Stands in for the effects chain until it is wired in: the dry mix and the browser preview,
+    through the master gain and the soft clipper. The six sends and the drive-to-room bus are
+    already summed in `buses`; `buses.input()` is the view the chain processes, `browserSignal`
+    its preview (when `browserSounding`). */
 void Processor::renderOutput (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
     if (! buses.dryUsed && ! browserSounding && ! masterGain.isRamping())
