@@ -54,7 +54,7 @@ namespace
 // (Sanitizer builds run the same traffic, for the race detector, without counting.)
 TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
 {
-    Rig rig (48000.0, 256);
+    Rig rig (48000.0, 512);
     Rig audition (48000.0, 256);
     FakePlayHead head;
     head.quarterNotes = 0.0;
@@ -68,6 +68,7 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
 
     // MIDI for every block, built before the audio thread starts.
     constexpr int blocks = 2000, blockSize = 256;
+    constexpr std::array<int, 5> blockSizes { 256, 100, 300, 17, 512 }; // odd sizes split unevenly
     std::vector<juce::MidiBuffer> midi ((size_t) blocks);
     for (int b = 0; b < blocks; ++b)
     {
@@ -88,7 +89,7 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
         work[(size_t) b] = midi[(size_t) b];
     }
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, 512);
     std::atomic<bool> done { false };
     resetAudioThreadCalls();
 
@@ -98,6 +99,7 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
         {
             head.quarterNotes = b * blockSize / (48000.0 * 60.0 / 133.0);
             head.isPlaying = (b / 300) % 2 == 0;
+            buffer.setSize (2, blockSizes[(size_t) b % blockSizes.size()], false, false, true);
             AudioThreadScope scope;
             rig.processor->processBlock (buffer, work[(size_t) b]);
         }
