@@ -58,6 +58,9 @@ Rig::Rig (double rate, int maximumBlock)
 {
     sounds.emplace();
     processor->setParam ("bpm", 120.0f);
+    // No drive or room in the output: what the tracks play reaches it through the master alone.
+    processor->setParam ("driveMix", 0.0f);
+    processor->setParam ("roomMix", 0.0f);
     pattern();
     processor->prepareToPlay (rate, maximumBlock);
 }

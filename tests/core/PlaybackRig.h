@@ -42,7 +42,8 @@ public:
     juce::Optional<PositionInfo> getPosition() const override;
 };
 
-/** A prepared processor with test sounds, 120 bpm internal clock, and helpers to render. */
+/** A prepared processor with test sounds, a 120 bpm internal clock, the drive and room mixes at 0
+    (so the output is the dry mix through the master stage), and helpers to render. */
 class Rig
 {
 public:
