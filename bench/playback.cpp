@@ -3,9 +3,8 @@
 // per output sample. Goals: the default pattern at least 200x real time, the stress pattern
 // (64 tracks, every step, ratchet 4: all 512 voices busy) at least 8x.
 
+#include "BenchMain.h"
 #include "core/Processor.h"
-
-#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -229,9 +228,8 @@ BENCHMARK (TrackMixPerSample)->Arg (0)->Arg (1);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // How much heavier a saturated engine is than the default pattern, and what the full set of
+    // sends and a running pan ramp cost over the default sends.
+    return runBenchmarks (argc, argv, { { "StressPattern", "DefaultPattern" },
+                                        { "TrackMixPerSample/1", "TrackMixPerSample/0" } });
 }
