@@ -1,25 +1,12 @@
 #include "Processor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo
 {
 namespace
 {
-    float decibelsToGain (float decibels) noexcept
-    {
-        return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
-    }
-
-    /** Leaves the signal alone up to 0.8 and bends everything above into the last 0.199. */
-    float softClip (float x) noexcept
-    {
-        const auto magnitude = std::abs (x);
-        if (! (magnitude > 0.8f))
-            return x;
-        return std::copysign (0.8f + 0.199f * std::tanh ((magnitude - 0.8f) / 0.199f), x);
-    }
-
     double positiveModulo (double x, double m) noexcept
     {
         const auto r = std::fmod (x, m);
@@ -66,8 +53,7 @@ void Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     releaseMultiplier = std::exp (-1.0 / (sampleRate * 0.009));
     rampLength = (int) std::floor (sampleRate * 0.006);
     rampsJump = true;
-    masterGain.setLength ((int) std::floor (0.012 * sampleRate));
-    masterGain.jumpTo (decibelsToGain (fx (params::master)));
+    effects.prepare (sampleRate, maximumBlockSize);
 }
 
 void Processor::reset()
@@ -82,7 +68,7 @@ void Processor::reset()
     fadingVoice = {};
     browserSounding = false;
     stopAllClips();
-    masterGain.jumpTo (decibelsToGain (fx (params::master)));
+    effects.reset();
     levelLeft = 0.0f;
     levelRight = 0.0f;
 }
@@ -117,7 +103,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     pickUpEdits();
     decideClock (length);
     takeMailboxes();
-    masterGain.setTarget (decibelsToGain (fx (params::master)));
+    effects.setParameters (EffectSettings::read (fxParams, punchParam), block.tempo);
     setLoopRange();
     updateAudible();
     takePads();
@@ -188,30 +174,28 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     renderOutput (buffer, start, length);
 }
 
-/** Stands in for the effects chain until it is wired in: the dry mix and the browser preview,
-    through the master gain and the soft clipper. The six sends and the drive-to-room bus are
-    already summed in `buses`; `buses.input()` is the view the chain processes, `browserSignal`
-    its preview (when `browserSounding`). */
+/** The mixed buses through the send effects and the master stage into the output. A sub-block in
+    which nothing reached any bus skips the chain while the chain has nothing left ringing. */
 void Processor::renderOutput (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
-    if (! buses.dryUsed && ! browserSounding && ! masterGain.isRamping())
-        return; // silent sub-block: the output is already clear
-
     auto* left = buffer.getWritePointer (0, start);
     auto* right = buffer.getWritePointer (1, start);
 
-    for (int i = 0; i < length; ++i)
+    const auto anyBus = buses.dryUsed || buses.driveToRoomUsed
+                     || std::any_of (buses.sendUsed.begin(), buses.sendUsed.end(), [] (bool used) { return used; });
+
+    if (! anyBus && ! browserSounding && effects.isIdle())
     {
-        const auto u = (size_t) i;
-        const auto preview = browserSounding ? browserSignal[u] : 0.0f;
-        const auto gain = masterGain.next();
-        const auto l = softClip ((buses.dry[0][u] + preview) * gain);
-        const auto r = softClip ((buses.dry[1][u] + preview) * gain);
-        left[i] = l;
-        right[i] = r;
-        blockPeak[0] = std::max (blockPeak[0], std::abs (l));
-        blockPeak[1] = std::max (blockPeak[1], std::abs (r));
+        effects.skipIdle (length, left, right);
+        return;
     }
+
+    effects.process (buses.input(), length, left, right, browserSounding ? browserSignal.data() : nullptr);
+
+    blockPeak[0] = std::max (blockPeak[0], juce::FloatVectorOperations::findMaximum (left, length));
+    blockPeak[0] = std::max (blockPeak[0], -juce::FloatVectorOperations::findMinimum (left, length));
+    blockPeak[1] = std::max (blockPeak[1], juce::FloatVectorOperations::findMaximum (right, length));
+    blockPeak[1] = std::max (blockPeak[1], -juce::FloatVectorOperations::findMinimum (right, length));
 }
 
 //==================================================================================================

@@ -116,7 +116,7 @@ void Processor::monitorPreview (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto step = (float) (1.0 / (0.004 * sampleRate));
     const auto total = buffer.getNumSamples();
-    const auto gain = std::min (masterGain.value(), 1.0f);
+    const auto gain = std::min (effects.masterGain(), 1.0f);
 
     for (int start = 0; start < total; start += subBlockLength)
     {

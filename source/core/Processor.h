@@ -3,6 +3,7 @@
 #include "bank/Bank.h"
 #include "clips/AudioClip.h"
 #include "core/MixBuses.h"
+#include "core/EffectsChain.h"
 #include "core/PadRecording.h"
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
@@ -272,7 +273,7 @@ private:
     int soundingCount = 0;
 
     MixBuses buses;
-    LinearRamp<float> masterGain;
+    EffectsChain effects;
     std::array<float, 2> blockPeak {};
 
     // Previews: the single-hit mailbox, the browser sound and the groove audition.
