@@ -96,6 +96,7 @@ private:
     using Lane = std::array<float, maxSubBlock>;
     Lane preLeft {}, preRight {}, roomLeft {}, roomRight {}, hallLeft {}, hallRight {};
     Lane roomAmount {}, hallAmount {};
+    std::array<Lane, 2> shapedSend {}, shapedRoom {}; // the drive's saturation of its two buses
     static constexpr Lane silence {}; // stands in for silent buses
 };
 
