@@ -1,5 +1,9 @@
 #include "Bank.h"
 
+#include "CatalogueLoader.h"
+#include "DrumSynth.h"
+#include "ParallelFor.h"
+
 namespace kelvo
 {
 const std::array<const char*, 12> Bank::roles { "Kick", "Snare", "Closed Hat", "Rim", "Low Tom", "Metal Hit",
@@ -14,7 +18,39 @@ const juce::StringArray& Bank::families()
     return names;
 }
 
-Bank::Bank() = default;
+Bank::Bank() : Bank (embeddedResources()) {}
+
+Bank::Bank (const Resources& resources)
+{
+    std::vector<const Resource*> archives;
+    for (const auto& resource : resources)
+        if (resource.fileName.endsWith (".zip"))
+            archives.push_back (&resource);
+
+    // Synthesis and archive decoding are independent tasks, run together on several threads;
+    // every task writes only its own slot, so the result does not depend on the scheduling.
+    // The archives go first, as they take longest.
+    std::vector<Sound> original ((size_t) DrumSynth::soundCount);
+    std::vector<DecodedArchive> decoded (archives.size());
+    parallelFor (archives.size() + original.size(), [&] (size_t task)
+    {
+        if (task < archives.size())
+            decoded[task] = decodeArchive (archives[task]->data, archives[task]->size);
+        else
+            original[task - archives.size()] = DrumSynth::makeSound ((int) (task - archives.size()));
+    });
+
+    auto samples = mergeArchives (std::move (decoded));
+    auto recorded = buildRecordedSounds (resources, samples);
+
+    sounds = std::move (original);
+    sounds.reserve (sounds.size() + recorded.size());
+    std::move (recorded.begin(), recorded.end(), std::back_inserter (sounds));
+
+    applyTimbres (sounds, resources);
+    for (size_t i = 0; i < sounds.size(); ++i)
+        index.emplace (sounds[i].name, (int) i); // the first sound of a name keeps it
+}
 
 int Bank::find (const juce::String& name) const
 {

@@ -1,0 +1,27 @@
+#include "EmbeddedResources.h"
+
+#include "BankData.h"
+
+namespace kelvo
+{
+Resources embeddedResources()
+{
+    Resources resources;
+    for (int i = 0; i < BankData::namedResourceListSize; ++i)
+    {
+        int size = 0;
+        if (const auto* data = BankData::getNamedResource (BankData::namedResourceList[i], size))
+            resources.push_back ({ BankData::originalFilenames[i], data, (size_t) size });
+    }
+    return resources;
+}
+
+const Resource* findResource (const Resources& resources, const juce::String& fileName)
+{
+    for (const auto& resource : resources)
+        if (resource.fileName == fileName)
+            return &resource;
+    return nullptr;
+}
+
+} // namespace kelvo
