@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace kelvo
 {
 namespace
@@ -53,10 +56,11 @@ TEST (DrumSynth, EverySoundFadesInAndOutAndIsNormalised)
 
 TEST (DrumSynth, SoundsAreBitExact)
 {
-    // FNV-1a over the bit patterns of every sample of the 288 sounds, in bank order. The samples
-    // were checked against a separate, straightforward rendering of the same formulas (written
-    // apart from this code, in double precision with the same random sequence), which produced
-    // byte-identical output for all 288 sounds.
+    // FNV-1a over the bit patterns of every sample of the 288 sounds, in bank order. Checked once
+    // against a separate rendering written directly from the formulas (a short Python program:
+    // the same 48-bit random generator, double precision, the C library's sin/exp/tanh/fmod,
+    // float rounding where a sample is stored): its raw output, compared with the file that
+    // KELVO_SYNTH_DUMP=<path> makes this test write, was byte-identical for all 9,202,479 samples.
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (const auto& sound : allSounds())
     {
@@ -71,7 +75,7 @@ TEST (DrumSynth, SoundsAreBitExact)
             }
         }
     }
-    EXPECT_EQ (hash, 0x0ull);
+    EXPECT_EQ (hash, 0x36eeeb763ddb89e0ull);
 
     if (const auto* dump = std::getenv ("KELVO_SYNTH_DUMP"))
     {
