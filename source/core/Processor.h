@@ -125,6 +125,8 @@ private:
     double sampleRate = 48000.0;
     double position = 0.0;
 
+    friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };
 
