@@ -27,17 +27,25 @@ Bank::Bank (const Resources& resources)
         if (resource.fileName.endsWith (".zip"))
             archives.push_back (&resource);
 
-    // Synthesis and archive decoding are independent tasks, run together on several threads;
-    // every task writes only its own slot, so the result does not depend on the scheduling.
-    // The archives go first, as they take longest.
+    // Synthesis (one task per colour and role, all three styles at once) and archive decoding
+    // are independent tasks, run together on several threads; every task writes only its own
+    // slots, so the result does not depend on the scheduling. The archives go first, as they
+    // take longest.
+    constexpr auto synthTasks = (size_t) (DrumSynth::colours * DrumSynth::roles);
     std::vector<Sound> original ((size_t) DrumSynth::soundCount);
     std::vector<DecodedArchive> decoded (archives.size());
-    parallelFor (archives.size() + original.size(), [&] (size_t task)
+    parallelFor (archives.size() + synthTasks, [&] (size_t task)
     {
         if (task < archives.size())
+        {
             decoded[task] = decodeArchive (archives[task]->data, archives[task]->size);
-        else
-            original[task - archives.size()] = DrumSynth::makeSound ((int) (task - archives.size()));
+            return;
+        }
+        const auto colour = (int) (task - archives.size()) / DrumSynth::roles;
+        const auto role = (int) (task - archives.size()) % DrumSynth::roles;
+        auto styles = DrumSynth::makeSounds (colour, role);
+        for (int style = 0; style < DrumSynth::styles; ++style)
+            original[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
     });
 
     auto samples = mergeArchives (std::move (decoded));

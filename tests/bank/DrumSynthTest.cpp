@@ -14,9 +14,14 @@ namespace
     {
         static const auto sounds = []
         {
-            std::vector<std::vector<float>> rendered;
-            for (int i = 0; i < DrumSynth::soundCount; ++i)
-                rendered.push_back (DrumSynth::render (i / 96, (i / 12) % 8, i % 12));
+            std::vector<std::vector<float>> rendered ((size_t) DrumSynth::soundCount);
+            for (int colour = 0; colour < DrumSynth::colours; ++colour)
+                for (int role = 0; role < DrumSynth::roles; ++role)
+                {
+                    auto styles = DrumSynth::render (colour, role);
+                    for (int style = 0; style < DrumSynth::styles; ++style)
+                        rendered[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
+                }
             return rendered;
         }();
         return sounds;
@@ -37,7 +42,7 @@ TEST (DrumSynth, LengthsFollowTheDecayTime)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (DrumSynth::length (c.style, c.colour, c.role), c.length);
+        EXPECT_EQ (DrumSynth::length (c.colour, c.role), c.length);
         EXPECT_EQ ((int) allSounds()[(size_t) (96 * c.style + 12 * c.colour + c.role)].size(), c.length);
     }
 }
@@ -104,7 +109,7 @@ TEST (DrumSynth, SoundsAreNamedAndClassifiedByIndex)
     };
     for (const auto& c : cases)
     {
-        const auto sound = DrumSynth::makeSound (c.index);
+        const auto sound = DrumSynth::makeSounds ((c.index / 12) % 8, c.index % 12)[(size_t) (c.index / 96)];
         EXPECT_EQ (sound.name, c.name);
         EXPECT_EQ (sound.collection, c.collection);
         EXPECT_EQ (sound.category, juce::String (c.collection).fromFirstOccurrenceOf ("/ ", false, false));
