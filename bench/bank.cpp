@@ -58,7 +58,9 @@ namespace
         std::vector<juce::MemoryBlock> flacs ((size_t) recordings);
         parallelFor (flacs.size(), [&] (size_t i)
         {
-            juce::Random random ((juce::int64) i + 1);
+            juce::Random random ((juce::int64) i * 7919 + 104729);
+            for (int warm = 0; warm < 4; ++warm)
+                random.nextInt(); // small seeds start with small values
             flacs[i] = encodeFlac (standInHit (random));
         });
 
@@ -125,13 +127,16 @@ namespace
         size_t sounds = 0;
         for (auto _ : state)
         {
-            const Bank bank (c.resources);
-            sounds = bank.sounds.size();
-            size_t bytes = sizeof (Bank) + bank.sounds.capacity() * sizeof (Sound);
-            for (const auto& sound : bank.sounds)
+            auto bank = std::make_unique<const Bank> (c.resources);
+            state.PauseTiming(); // freeing the bank is not part of building it
+            sounds = bank->sounds.size();
+            size_t bytes = sizeof (Bank) + bank->sounds.capacity() * sizeof (Sound);
+            for (const auto& sound : bank->sounds)
                 for (const auto& variant : sound.samples)
                     bytes += variant.capacity() * sizeof (float) + sizeof (variant);
             megabytes = (double) bytes / (1024.0 * 1024.0);
+            bank.reset();
+            state.ResumeTiming();
         }
         state.counters["sounds"] = (double) sounds;
         state.counters["bankMB"] = megabytes;
@@ -139,8 +144,8 @@ namespace
         state.counters["embedded"] = c.embedded ? 1.0 : 0.0;
     }
 
-    /** The floor: every archive entry decoded by FLAC into a float buffer, nothing else, on as
-        many threads as the bank uses. */
+    /** The floor: every archive entry decoded by FLAC into a float vector of its own (as the bank
+        must hold them all), nothing else, one task per archive on as many threads as the bank uses. */
     void decodeOnly (benchmark::State& state)
     {
         std::vector<const Resource*> archives;
@@ -150,25 +155,26 @@ namespace
 
         for (auto _ : state)
         {
-            std::atomic<juce::int64> total { 0 };
+            std::vector<std::vector<std::vector<float>>> decoded (archives.size());
             parallelFor (archives.size(), [&] (size_t a)
             {
                 juce::MemoryInputStream archive (archives[a]->data, archives[a]->size, false);
                 juce::ZipFile zip (archive);
                 juce::FlacAudioFormat flac;
-                std::vector<float> buffer;
                 for (int i = 0; i < zip.getNumEntries(); ++i)
                 {
                     std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (zip.createStreamForEntry (i), true));
                     if (reader == nullptr)
                         continue;
-                    buffer.resize ((size_t) reader->lengthInSamples);
-                    float* const channels[] = { buffer.data() };
-                    reader->read (channels, 1, 0, (int) buffer.size());
-                    total += (juce::int64) buffer.size();
+                    auto& samples = decoded[a].emplace_back ((size_t) reader->lengthInSamples);
+                    float* const channels[] = { samples.data() };
+                    reader->read (channels, 1, 0, (int) samples.size());
                 }
             });
-            benchmark::DoNotOptimize (total.load());
+            benchmark::DoNotOptimize (decoded);
+            state.PauseTiming();
+            decoded.clear();
+            state.ResumeTiming();
         }
     }
 
@@ -190,12 +196,12 @@ namespace
     }
 } // namespace
 
-BENCHMARK (bankConstruction)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
-BENCHMARK (decodeOnly)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
-BENCHMARK (synthesiseOneThread)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
-BENCHMARK (synthesiseParallel)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (bankConstruction)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
+BENCHMARK (decodeOnly)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
+BENCHMARK (synthesiseOneThread)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (2);
+BENCHMARK (synthesiseParallel)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 
 int main (int argc, char** argv)
 {
-    return runBenchmarks (argc, argv, { { "bankConstruction/iterations:3/real_time", "decodeOnly/iterations:3/real_time" } });
+    return runBenchmarks (argc, argv, { { "bankConstruction/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" } });
 }

@@ -76,6 +76,10 @@ namespace
         return entries;
     }
 
+    /** Longest entry accepted: far beyond any one-shot, it keeps a corrupt header that claims
+        billions of samples from being taken for a memory request. */
+    constexpr juce::int64 longestEntry = 1 << 24; // samples, about 8.7 minutes at 32 kHz
+
     /** All samples of the stream's first channel, or nothing when FLAC cannot read it. */
     std::vector<float> decodeFlac (juce::AudioFormat& flac, std::unique_ptr<juce::InputStream> stream)
     {
@@ -84,7 +88,7 @@ namespace
 
         std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (stream.release(), true));
         if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples <= 0
-            || reader->lengthInSamples > std::numeric_limits<int>::max())
+            || reader->lengthInSamples > longestEntry)
             return {};
 
         std::vector<float> samples ((size_t) reader->lengthInSamples);

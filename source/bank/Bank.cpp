@@ -4,6 +4,9 @@
 #include "DrumSynth.h"
 #include "ParallelFor.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace kelvo
 {
 const std::array<const char*, 12> Bank::roles { "Kick", "Snare", "Closed Hat", "Rim", "Low Tom", "Metal Hit",
@@ -18,8 +21,6 @@ const juce::StringArray& Bank::families()
     return names;
 }
 
-Bank::Bank() : Bank (embeddedResources()) {}
-
 Bank::Bank (const Resources& resources)
 {
     std::vector<const Resource*> archives;
@@ -29,20 +30,30 @@ Bank::Bank (const Resources& resources)
 
     // Synthesis (one task per colour and role, all three styles at once) and archive decoding
     // are independent tasks, run together on several threads; every task writes only its own
-    // slots, so the result does not depend on the scheduling. The archives go first, as they
-    // take longest.
-    constexpr auto synthTasks = (size_t) (DrumSynth::colours * DrumSynth::roles);
+    // slots, so the result does not depend on the scheduling. Longest first: the archives by
+    // size, then the sounds by length, so that the threads finish together.
+    std::vector<size_t> archiveOrder (archives.size());
+    std::iota (archiveOrder.begin(), archiveOrder.end(), size_t { 0 });
+    std::stable_sort (archiveOrder.begin(), archiveOrder.end(),
+                      [&] (size_t x, size_t y) { return archives[x]->size > archives[y]->size; });
+
+    std::vector<int> synthOrder (DrumSynth::colours * DrumSynth::roles); // colour x 12 + role
+    std::iota (synthOrder.begin(), synthOrder.end(), 0);
+    const auto length = [] (int task) { return DrumSynth::length (task / DrumSynth::roles, task % DrumSynth::roles); };
+    std::stable_sort (synthOrder.begin(), synthOrder.end(), [&] (int x, int y) { return length (x) > length (y); });
+
     std::vector<Sound> original ((size_t) DrumSynth::soundCount);
     std::vector<DecodedArchive> decoded (archives.size());
-    parallelFor (archives.size() + synthTasks, [&] (size_t task)
+    parallelFor (archives.size() + synthOrder.size(), [&] (size_t task)
     {
         if (task < archives.size())
         {
-            decoded[task] = decodeArchive (archives[task]->data, archives[task]->size);
+            const auto a = archiveOrder[task];
+            decoded[a] = decodeArchive (archives[a]->data, archives[a]->size);
             return;
         }
-        const auto colour = (int) (task - archives.size()) / DrumSynth::roles;
-        const auto role = (int) (task - archives.size()) % DrumSynth::roles;
+        const auto colour = synthOrder[task - archives.size()] / DrumSynth::roles;
+        const auto role = synthOrder[task - archives.size()] % DrumSynth::roles;
         auto styles = DrumSynth::makeSounds (colour, role);
         for (int style = 0; style < DrumSynth::styles; ++style)
             original[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);

@@ -50,6 +50,7 @@ namespace
     struct TimeCurves
     {
         std::vector<double> click, sweep, zapSweep, kickBody, snareBody, tomBody, shakerRise, claveBody, clapGain;
+        std::vector<double> wobble[colours]; // style 2: 0.52 + 0.48 cos (2 pi F t + 2.5 sin (39 t)) by colour
 
         TimeCurves()
         {
@@ -60,6 +61,8 @@ namespace
 
             for (auto* curve : { &click, &sweep, &zapSweep, &kickBody, &snareBody, &tomBody, &shakerRise, &claveBody, &clapGain })
                 curve->resize ((size_t) longest);
+            for (auto& curve : wobble)
+                curve.resize ((size_t) longest);
 
             for (int i = 0; i < longest; ++i)
             {
@@ -75,6 +78,10 @@ namespace
                 claveBody[n] = std::exp (-t / 0.025);
                 // Three quick bursts, then a tail.
                 clapGain[n] = t < 0.038 ? std::min (1.7, 0.55 + 1.5 * std::exp (-std::fmod (t, 0.012) / 0.004)) : 0.55;
+
+                const auto vibrato = 2.5 * std::sin (39.0 * t);
+                for (int c = 0; c < colours; ++c)
+                    wobble[c][n] = 0.52 + 0.48 * std::cos (twoPi * (6.0 * c + 19.0) * t + vibrato);
             }
         }
     };
@@ -137,7 +144,7 @@ std::array<std::vector<float>, styles> render (int colour, int role)
     const auto L = 0.24 * p.grit + 0.13; // click level
     const auto drive = 0.65 * p.grit + 1.0;
     const auto H = colour + 3;           // style 2: hold period, samples
-    const auto F = 6.0 * colour + 19.0;  // style 2: modulation frequency, Hz
+    const auto& wobble = curves.wobble[colour]; // style 2: the hold's modulation at 6 c + 19 Hz
 
     Noise noise[styles] = { Noise (3401 + colour + 31 * role), Noise (3401 + 137 + colour + 31 * role),
                             Noise (3401 + 274 + colour + 31 * role) };
@@ -227,7 +234,7 @@ std::array<std::vector<float>, styles> render (int colour, int role)
         if (i % H == 0)
             held = p.grit * noise[2].l + std::sin (2.0 * std::sin (0.73 * psi) + p.ratio * phi);
         y[2] = 0.26 * std::sin ((env + 1.37) * phi)
-             + 0.65 * held * (0.52 + 0.48 * std::cos (twoPi * F * t + 2.5 * std::sin (39.0 * t)))
+             + 0.65 * held * wobble[n]
              + 0.37 * x[2];
 
         // A 0.65 ms fade-in, then soft saturation.

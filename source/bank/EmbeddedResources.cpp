@@ -1,5 +1,6 @@
 #include "EmbeddedResources.h"
 
+#include "Bank.h"
 #include "BankData.h"
 
 namespace kelvo
@@ -15,6 +16,10 @@ Resources embeddedResources()
     }
     return resources;
 }
+
+// Here rather than in Bank.cpp, so that code using the bank's parts without its embedded content
+// (build-time tools) does not need the resources library.
+Bank::Bank() : Bank (embeddedResources()) {}
 
 const Resource* findResource (const Resources& resources, const juce::String& fileName)
 {
