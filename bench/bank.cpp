@@ -148,10 +148,7 @@ namespace
         must hold them all), nothing else, one task per archive on as many threads as the bank uses. */
     void decodeOnly (benchmark::State& state)
     {
-        std::vector<const Resource*> archives;
-        for (const auto& r : content().resources)
-            if (r.fileName.endsWith (".zip"))
-                archives.push_back (&r);
+        const auto archives = archivesIn (content().resources);
 
         for (auto _ : state)
         {

@@ -23,10 +23,7 @@ const juce::StringArray& Bank::families()
 
 Bank::Bank (const Resources& resources)
 {
-    std::vector<const Resource*> archives;
-    for (const auto& resource : resources)
-        if (resource.fileName.endsWith (".zip"))
-            archives.push_back (&resource);
+    const auto archives = archivesIn (resources);
 
     // Synthesis (one task per colour and role, all three styles at once) and archive decoding
     // are independent tasks, run together on several threads; every task writes only its own

@@ -77,10 +77,7 @@ namespace
 
 std::vector<DecodedArchive> decodeArchives (const Resources& resources)
 {
-    std::vector<const Resource*> archives;
-    for (const auto& resource : resources)
-        if (resource.fileName.endsWith (".zip"))
-            archives.push_back (&resource);
+    const auto archives = archivesIn (resources);
 
     std::vector<DecodedArchive> decoded (archives.size());
     parallelFor (archives.size(), [&] (size_t i) { decoded[i] = decodeArchive (archives[i]->data, archives[i]->size); });

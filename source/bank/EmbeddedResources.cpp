@@ -21,6 +21,15 @@ Resources embeddedResources()
 // (build-time tools) does not need the resources library.
 Bank::Bank() : Bank (embeddedResources()) {}
 
+std::vector<const Resource*> archivesIn (const Resources& resources)
+{
+    std::vector<const Resource*> archives;
+    for (const auto& resource : resources)
+        if (resource.fileName.endsWith (".zip"))
+            archives.push_back (&resource);
+    return archives;
+}
+
 const Resource* findResource (const Resources& resources, const juce::String& fileName)
 {
     for (const auto& resource : resources)

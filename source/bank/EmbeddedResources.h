@@ -20,6 +20,9 @@ using Resources = std::vector<Resource>;
 /** The resources compiled into the binary, in catalogue order (only those the build embedded). */
 Resources embeddedResources();
 
+/** The sample archives among the resources (file names ending ".zip"), in order. */
+std::vector<const Resource*> archivesIn (const Resources& resources);
+
 /** The bytes of the resource with this file name, or null when there is none. */
 const Resource* findResource (const Resources& resources, const juce::String& fileName);
 

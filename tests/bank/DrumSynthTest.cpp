@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "bank/DrumSynth.h"
+#include "bank/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,13 @@ namespace
         static const auto sounds = []
         {
             std::vector<std::vector<float>> rendered ((size_t) DrumSynth::soundCount);
-            for (int colour = 0; colour < DrumSynth::colours; ++colour)
-                for (int role = 0; role < DrumSynth::roles; ++role)
-                {
-                    auto styles = DrumSynth::render (colour, role);
-                    for (int style = 0; style < DrumSynth::styles; ++style)
-                        rendered[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
-                }
+            parallelFor ((size_t) (DrumSynth::colours * DrumSynth::roles), [&] (size_t task)
+            {
+                const auto colour = (int) task / DrumSynth::roles, role = (int) task % DrumSynth::roles;
+                auto styles = DrumSynth::render (colour, role);
+                for (int style = 0; style < DrumSynth::styles; ++style)
+                    rendered[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
+            });
             return rendered;
         }();
         return sounds;
