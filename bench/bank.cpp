@@ -1,7 +1,7 @@
 // The bank's start-up cost: building it from the embedded content, against the floor of only
 // FLAC-decoding the same archive entries (goal: at most 1.3 times that), and the synthesiser alone.
-// Without embedded archives the build measures a stand-in content made in memory: 1,300 recordings
-// of 0.3 s to 2.5 s in 49 archives, about the size of the shipped library.
+// Without embedded archives it measures a stand-in made in memory: 1,300 recordings of 0.3 s to
+// 2.5 s (about 70 MB of FLAC) in 49 archives. Times are wall time; CPU is that of all threads.
 #include "BenchMain.h"
 #include "bank/CatalogueLoader.h"
 #include "bank/DrumSynth.h"
@@ -25,7 +25,7 @@ namespace
         juce::MemoryBlock block;
         juce::FlacAudioFormat format;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (new juce::MemoryOutputStream (block, false), 32000.0, 1, 16, {}, 0));
+            format.createWriterFor (new juce::MemoryOutputStream (block, false), 32000.0, 1, 16, {}, 5)); // level 5, as shipped
         const float* channels[] = { samples.data() };
         writer->writeFromFloatArrays (channels, 1, (int) samples.size());
         writer.reset();

@@ -212,6 +212,11 @@ TEST (Bank, BuildsSynthesisedThenRecordedSoundsWithTimbresAndIndex)
     EXPECT_EQ (bank.sounds[1].timbre, "");
     EXPECT_EQ (bank.index.size(), bank.sounds.size() - 1); // one duplicate name
 
+    // Decoding alongside the synthesiser gives what decoding alone gives.
+    const auto recorded = loadRecordedSounds (files.resources());
+    for (size_t i = 0; i < recorded.size(); ++i)
+        EXPECT_EQ (bank.sounds[288 + i].samples, recorded[i].samples) << i;
+
     struct Identification
     {
         int index;
