@@ -18,6 +18,7 @@ namespace
         juce::String name;
         const std::uint8_t* data = nullptr; // null when the entry is compressed or out of bounds
         size_t size = 0;
+        bool compressed = false;
     };
 
     /** The archive's entries in central-directory order (the order juce::ZipFile lists them),
@@ -57,6 +58,7 @@ namespace
             entry.name = juce::String::fromUTF8 ((const char*) r + 46, (int) nameLength);
 
             const auto method = read16 (r + 10);
+            entry.compressed = method != 0;
             const auto storedSize = (size_t) read32 (r + 20);
             const auto header = (size_t) read32 (r + 42);
             if (method == 0 && read32 (r + 24) == storedSize && header + 30 <= size
@@ -74,6 +76,22 @@ namespace
             record += 46 + nameLength + read16 (r + 30) + read16 (r + 32);
         }
         return entries;
+    }
+
+    /** A compressed entry's bytes, unpacked into memory. FLAC never reads juce::ZipFile's entry
+        streams directly: on a truncated entry they stop delivering bytes without reporting the end,
+        and the decoder would wait for more forever. */
+    std::unique_ptr<juce::InputStream> unpack (juce::ZipFile& zip, int index)
+    {
+        constexpr juce::int64 largestEntry = 1 << 28; // bytes; far beyond any one-shot
+        const auto* entry = zip.getEntry (index);
+        std::unique_ptr<juce::InputStream> source (zip.createStreamForEntry (index));
+        if (entry == nullptr || source == nullptr || entry->uncompressedSize > largestEntry)
+            return {};
+
+        juce::MemoryBlock bytes;
+        source->readIntoMemoryBlock (bytes, (ssize_t) entry->uncompressedSize);
+        return std::make_unique<juce::MemoryInputStream> (std::move (bytes));
     }
 
     /** Longest entry accepted: far beyond any one-shot, it keeps a corrupt header that claims
@@ -116,10 +134,14 @@ DecodedArchive decodeArchive (const void* data, size_t size)
         const auto* entry = zip.getEntry (i);
         std::unique_ptr<juce::InputStream> stream;
 
-        if (inPlace && stored[(size_t) i].data != nullptr && stored[(size_t) i].name == entry->filename)
-            stream = std::make_unique<juce::MemoryInputStream> (stored[(size_t) i].data, stored[(size_t) i].size, false);
+        const auto* located = inPlace && stored[(size_t) i].name == entry->filename ? &stored[(size_t) i] : nullptr;
+
+        if (located != nullptr && located->data != nullptr)
+            stream = std::make_unique<juce::MemoryInputStream> (located->data, located->size, false);
+        else if (located != nullptr && ! located->compressed)
+            continue; // a stored entry whose bytes run past the end of the archive
         else
-            stream.reset (zip.createStreamForEntry (i)); // compressed or unusual entries
+            stream = unpack (zip, i); // compressed or unusual entries
 
         auto samples = decodeFlac (flac, std::move (stream));
         if (samples.empty())

@@ -158,6 +158,31 @@ TEST (Catalogue, BrokenTablesContributeNothing)
     EXPECT_TRUE (loadRecordedSounds ({}).empty());
 }
 
+TEST (Catalogue, DamagedArchivesGiveOnlyWhatStillDecodes)
+{
+    const auto archive = zip ({ { "a.flac", flac (tone (3000, 100, 0.5)) },
+                                { "b.flac", flac (tone (2000, 200, 0.5)) },
+                                { "c.flac", flac (tone (1000, 300, 0.5)) } });
+    const auto* bytes = static_cast<const std::uint8_t*> (archive.getData());
+
+    // Cut short anywhere, or with bytes overwritten anywhere: no crash, no entry of the wrong size.
+    juce::Random random (7);
+    for (size_t cut = 0; cut < archive.getSize(); cut += 37)
+    {
+        std::vector<std::uint8_t> damaged (bytes, bytes + cut);
+        for (const auto& [name, samples] : decodeArchive (damaged.data(), damaged.size()))
+            EXPECT_TRUE (samples.size() == 3000 || samples.size() == 2000 || samples.size() == 1000) << name;
+
+        std::vector<std::uint8_t> scribbled (bytes, bytes + archive.getSize());
+        for (int i = 0; i < 8; ++i)
+            scribbled[(size_t) random.nextInt ((int) scribbled.size())] = (std::uint8_t) random.nextInt (256);
+        for (const auto& entry : decodeArchive (scribbled.data(), scribbled.size()))
+            EXPECT_FALSE (entry.second.empty());
+    }
+    EXPECT_EQ (decodeArchive (archive.getData(), archive.getSize()).size(), 3u);
+    EXPECT_TRUE (decodeArchive (nullptr, 0).empty());
+}
+
 TEST (Normalisation, RmsOrPeakWhicheverComesFirst)
 {
     struct Case
