@@ -45,6 +45,10 @@ public:
     void setStateInformation (const void* data, int size) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    /** Reads a state written by getStateInformation (or a preset file); true when it was
+        accepted and applied, false (and nothing changed) otherwise. */
+    bool restore (const void* data, int size);
+
     //==============================================================================================
     /** The parameter list in the host's order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();

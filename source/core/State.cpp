@@ -2,6 +2,19 @@
 
 namespace kelvo
 {
+int Processor::getNumPrograms() { return 1; }
+
+int Processor::getCurrentProgram()
+{
+    const juce::SpinLock::ScopedLockType lock (editLock);
+    drainRecordings();
+    return edited.program;
+}
+
+void Processor::setCurrentProgram (int) {}
+
+const juce::String Processor::getProgramName (int index) { return index == 0 ? "Init" : juce::String(); }
+
 void Processor::getStateInformation (juce::MemoryBlock& destination)
 {
     const auto state = parameters.copyState();
@@ -11,9 +24,16 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int size)
 {
-    if (const auto xml = getXmlFromBinary (data, size))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restore (data, size);
+}
+
+bool Processor::restore (const void* data, int size)
+{
+    const auto xml = getXmlFromBinary (data, size);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return false;
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    return true;
 }
 
 } // namespace kelvo

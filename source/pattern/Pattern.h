@@ -2,3 +2,4 @@
 
 // The pattern model and everything that builds or rewrites patterns.
 #include "Sequence.h"
+#include "Serialization.h"

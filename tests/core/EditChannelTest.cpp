@@ -41,6 +41,7 @@ TEST (EditChannel, ConcurrentEditsSnapshotsAndBlocks)
     p.prepareToPlay (48000.0, 64);
     std::atomic<bool> done { false };
     std::atomic<int> blocks { 0 }, torn { 0 }, tornSnapshots { 0 };
+    std::atomic<std::uint32_t> pickedUp { 0 }; // the generation the audio thread last picked up
     int lastSeen = -1;
     bool wentBackwards = false;
 
@@ -57,6 +58,7 @@ TEST (EditChannel, ConcurrentEditsSnapshotsAndBlocks)
             const auto seen = live.getTitle().isEmpty() ? -1 : live.getTitle().getIntValue();
             wentBackwards = wentBackwards || seen < lastSeen;
             lastSeen = seen;
+            pickedUp = ProcessorTestAccess::seenGeneration (p);
             ++blocks;
         }
     });
@@ -74,7 +76,7 @@ TEST (EditChannel, ConcurrentEditsSnapshotsAndBlocks)
 
     // Let the audio thread pick up the last edit.
     const auto target = p.generation.load();
-    while (ProcessorTestAccess::seenGeneration (p) != target)
+    while (pickedUp.load() != target)
         std::this_thread::yield();
 
     done = true;
