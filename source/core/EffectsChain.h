@@ -68,6 +68,9 @@ public:
         process (buses.input(), count, left, right, preview);
     }
 
+    /** The master gain (linear) where its ramp stands now; the groove audition follows it. */
+    float masterGain() const noexcept { return master.currentGain(); }
+
     // Views for tests and meters.
     const SendEffects& sendEffects() const noexcept { return sends; }
     const StereoDelay& stereoDelay() const noexcept { return delay; }
