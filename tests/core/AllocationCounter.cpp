@@ -1,6 +1,12 @@
 #include "AllocationCounter.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature) // clang names its sanitizers this way
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define KELVO_SANITIZED_BY_CLANG 1
+ #endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(KELVO_SANITIZED_BY_CLANG)
  #define KELVO_COUNT_CALLS 0
 #else
  #define KELVO_COUNT_CALLS 1
