@@ -13,10 +13,10 @@ endif()
 string(APPEND CMAKE_C_FLAGS " -fsanitize=fuzzer-no-link")
 string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
 
-# clang's UndefinedBehaviorSanitizer checks two things that GCC's does not and that JUCE relies on
-# by design: left shifts of negative numbers (its codecs; defined behaviour since C++20) and enum
-# values beyond the declared ones (its numbered discrete channels). JUCE's own sources are spared
-# those two checks; the system's code keeps them.
+# UndefinedBehaviorSanitizer reports two things JUCE relies on by design: left shifts of negative
+# numbers (its FLAC reader; defined behaviour since C++20) and, under clang, enum values beyond the
+# declared ones (its numbered discrete channels). JUCE's own sources are spared those two checks;
+# the system's code keeps them.
 target_compile_options(kelvo_juce PRIVATE -fno-sanitize=shift-base,enum)
 
 set(KELVO_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
