@@ -27,6 +27,17 @@ namespace
         return std::min (reader.lengthInSamples, (juce::int64) bytes / bytesPerFrame);
     }
 
+    /** The WAV and AIFF readers work in whole bytes per sample: any other size (a damaged header
+        claiming 1-bit samples, say) would make them divide by zero. */
+    bool hasWholeByteSamples (const juce::AudioFormatReader& reader)
+    {
+        const auto& format = reader.getFormatName();
+        if (format != "WAV file" && format != "AIFF file")
+            return true;
+
+        return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 64 && reader.bitsPerSample % 8 == 0;
+    }
+
     /** How many leading bytes of a file the format readers may see. The WAV and AIFF readers
         allocate and walk metadata chunks at the size the file declares, so a few damaged bytes
         could ask for gigabytes and hours. A metadata chunk that runs past the end of the file is
@@ -121,7 +132,8 @@ std::shared_ptr<const ClipMedia> ClipMedia::decode (juce::String name, juce::Mem
         std::unique_ptr<juce::AudioFormatReader> reader (
             formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes.getData(), *readable, false)));
 
-        if (reader == nullptr || reader->lengthInSamples < 2 || reader->numChannels < 1 || reader->numChannels > 2
+        if (reader == nullptr || ! hasWholeByteSamples (*reader) || reader->lengthInSamples < 2
+            || reader->numChannels < 1 || reader->numChannels > 2
             || ! std::isfinite (reader->sampleRate) || reader->sampleRate < lowestRate || reader->sampleRate > highestRate)
         {
             error = "Choose a supported mono or stereo file (WAV, AIFF, FLAC or Ogg).";

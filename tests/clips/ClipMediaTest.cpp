@@ -112,6 +112,20 @@ TEST (ClipMedia, RefusesUnsupportedFilesWithTheirMessages)
     auto huge = wav (ramp (2, 16));
     patchChunkSize (huge, "data", 40000000u * 4u);
 
+    // An AIFF header claiming 1-bit samples (the reader would divide by zero).
+    juce::AiffAudioFormat aiff;
+    auto oneBit = encode (aiff, ramp (2, 40), 44100.0, 16);
+    {
+        auto* bytes = static_cast<char*> (oneBit.getData());
+        for (size_t i = 0; i + 16 <= oneBit.getSize(); ++i)
+            if (std::memcmp (bytes + i, "COMM", 4) == 0)
+            {
+                bytes[i + 14] = 0; // bits per sample, big-endian, after channels and frames
+                bytes[i + 15] = 1;
+                break;
+            }
+    }
+
     struct Case
     {
         const char* what;
@@ -119,6 +133,7 @@ TEST (ClipMedia, RefusesUnsupportedFilesWithTheirMessages)
         juce::String message;
     };
     const Case cases[] = {
+        { "1-bit AIFF", oneBit, unsupported },
         { "no bytes", {}, unsupported },
         { "random bytes", noise, unsupported },
         { "one sample", wav (ramp (1, 1)), unsupported },
