@@ -28,7 +28,7 @@ std::vector<float> values (Processor& p)
     std::vector<float> all;
     for (auto* parameter : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            all.push_back (value (p, ranged->paramID));
+            all.push_back (ranged->convertFrom0to1 (ranged->getValue()));
     return all;
 }
 

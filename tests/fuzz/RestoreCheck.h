@@ -25,7 +25,7 @@ inline juce::String checkParameters (Processor& processor)
         if (ranged == nullptr)
             continue;
 
-        const auto plain = processor.parameters.getRawParameterValue (ranged->paramID)->load();
+        const auto plain = ranged->convertFrom0to1 (ranged->getValue());
         const auto& range = ranged->getNormalisableRange();
         if (! std::isfinite (plain) || plain < range.start || plain > range.end)
             return ranged->paramID + " holds " + juce::String (plain);
