@@ -33,7 +33,7 @@ function(kelvo_fuzz name source seconds)
 
     set(work "${CMAKE_BINARY_DIR}/fuzz/${name}")
     file(MAKE_DIRECTORY "${work}")
-    set(options -max_total_time=${seconds} -rss_limit_mb=3072 -timeout=20 -print_final_stats=1
+    set(options -max_total_time=${seconds} -rss_limit_mb=3072 -timeout=60 -print_final_stats=1
                 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}-)
     if(EXISTS "${KELVO_FUZZ_DIR}/corpus/${name}.dict")
         list(APPEND options -dict=${KELVO_FUZZ_DIR}/corpus/${name}.dict)

@@ -17,6 +17,12 @@ namespace
     juce::int64 framesThatFit (const juce::AudioFormatReader& reader, size_t bytes)
     {
         const auto& format = reader.getFormatName();
+
+        // A FLAC frame holds at most 65535 frames and takes at least 10 bytes (header, one
+        // constant subframe, checksum): a damaged header may claim far more than the file holds.
+        if (format == "FLAC file")
+            return std::min (reader.lengthInSamples, ((juce::int64) bytes / 10 + 1) * 65535);
+
         if (format != "WAV file" && format != "AIFF file")
             return reader.lengthInSamples;
 
@@ -36,6 +42,17 @@ namespace
             return true;
 
         return reader.bitsPerSample >= 8 && reader.bitsPerSample <= 64 && reader.bitsPerSample % 8 == 0;
+    }
+
+    /** The AIFF reader walks the markers and comments of a "MARK" or "COMT" chunk at the count
+        the chunk declares (up to 65535, each turned into metadata): the entries, 8 bytes each at
+        least, must fit in the chunk. */
+    bool holdsItsEntries (const char* chunk, bool riff, juce::uint64 length)
+    {
+        if (riff || (std::memcmp (chunk, "MARK", 4) != 0 && std::memcmp (chunk, "COMT", 4) != 0))
+            return true;
+
+        return length >= 2 && 2 + (juce::uint64) juce::ByteOrder::bigEndianShort (chunk + 8) * 8 <= length;
     }
 
     /** How many leading bytes of a file the format readers may see. The WAV and AIFF readers
@@ -78,7 +95,7 @@ namespace
                     return size; // sample data up to the end of the file
                 seenSound = true;
             }
-            else if (length > room)
+            else if (length > room || ! holdsItsEntries (chunk, riff, length))
             {
                 return seenSound ? std::optional<size_t> (at) : std::nullopt;
             }

@@ -319,6 +319,37 @@ TEST (ClipMedia, MetadataChunksMustLieInsideTheFile)
     }
 }
 
+TEST (ClipMedia, ClaimedLengthsAreBoundedByWhatTheFileCanHold)
+{
+    // A FLAC header claiming 60,000,000 frames over a file of a few hundred bytes: no FLAC frame
+    // holds more than 65535 frames in fewer than 10 bytes.
+    juce::FlacAudioFormat flac;
+    const auto buffer = ramp (1, 100);
+    auto claims = encode (flac, buffer, 44100.0, 16);
+    ASSERT_GT (claims.getSize(), 26u);
+    auto* bytes = static_cast<juce::uint8*> (claims.getData());
+    bytes[21] &= 0xf0; // the 36-bit total sample count of the stream info, at bytes 21 (low bits) to 25
+    const juce::uint8 total[] { 0x03, 0x93, 0x87, 0x00 };
+    std::memcpy (bytes + 22, total, 4);
+
+    juce::String error;
+    const auto media = ClipMedia::decode ("claims.flac", claims, error);
+    ASSERT_NE (media, nullptr) << error;
+    EXPECT_LE (media->numSamples(), ((int) claims.getSize() / 10 + 1) * 65535);
+    EXPECT_NEAR (media->samples.getSample (0, 99), buffer.getSample (0, 99), 1.0e-3f);
+
+    // An AIFF "MARK" chunk whose marker count cannot fit in it leaves nothing readable.
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian (4 + 8 + 4);
+    aiff.write ("AIFF", 4);
+    aiff.write ("MARK", 4);
+    aiff.writeIntBigEndian (4);
+    aiff.writeShortBigEndian ((short) 0xffff);
+    aiff.writeShortBigEndian (0);
+    EXPECT_EQ (decodeError (aiff.getMemoryBlock()), "Could not decode the audio.");
+}
+
 TEST (ClipMedia, OpenChecksTheFileFirst)
 {
     const auto folder = juce::File::createTempFile ("clips");
