@@ -1,0 +1,48 @@
+# The embedded sound library, built from the project's own synthesis and from free recordings in
+# Debian's archive (tools/packages/content.txt). The generator `kelvo_sounds` writes the catalogues
+# and sample archives into ${CMAKE_BINARY_DIR}/resources; the target `kelvo_content` runs it
+# whenever the generator or the input manifest changes. Cores: the generator uses up to 8 threads.
+
+set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources" CACHE INTERNAL "")
+
+file(GLOB KELVO_CONTENT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.cpp")
+add_executable(kelvo_sounds ${KELVO_CONTENT_SOURCES})
+kelvo_generator(kelvo_sounds)
+
+set(KELVO_CONTENT_MANIFEST "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/manifest.json")
+set(KELVO_CONTENT_NOTICE "${CMAKE_BINARY_DIR}/content/NOTICE")
+
+set(kelvo_content_outputs
+    "${KELVO_GENERATED_RESOURCE_DIR}/timbres.json"
+    "${KELVO_GENERATED_RESOURCE_DIR}/acoustic.json"
+    "${KELVO_GENERATED_RESOURCE_DIR}/expansion.json"
+    "${KELVO_GENERATED_RESOURCE_DIR}/design.json")
+foreach(stem_count IN ITEMS "acoustic;15" "design;22" "expansion;12")
+    list(GET stem_count 0 stem)
+    list(GET stem_count 1 count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        string(LENGTH "${i}" digits)
+        if(digits EQUAL 1)
+            set(i "0${i}")
+        endif()
+        list(APPEND kelvo_content_outputs "${KELVO_GENERATED_RESOURCE_DIR}/${stem}${i}.zip")
+    endforeach()
+endforeach()
+
+list(APPEND KELVO_GENERATED_RESOURCES ${kelvo_content_outputs})
+
+add_custom_command(
+    OUTPUT ${kelvo_content_outputs} "${KELVO_CONTENT_NOTICE}"
+    COMMAND kelvo_sounds
+        --out "${KELVO_GENERATED_RESOURCE_DIR}"
+        --manifest "${KELVO_CONTENT_MANIFEST}"
+        --notice "${KELVO_CONTENT_NOTICE}"
+        --work "${CMAKE_BINARY_DIR}/content/work"
+    DEPENDS kelvo_sounds "${KELVO_CONTENT_MANIFEST}"
+    COMMENT "Building the sound library"
+    VERBATIM)
+
+add_custom_target(kelvo_content ALL DEPENDS ${kelvo_content_outputs} "${KELVO_CONTENT_NOTICE}")
+
+install(FILES "${KELVO_CONTENT_NOTICE}" DESTINATION share/doc/kelvo-lab RENAME NOTICE-sounds OPTIONAL)
