@@ -46,3 +46,15 @@ add_custom_command(
 add_custom_target(kelvo_content ALL DEPENDS ${kelvo_content_outputs} "${KELVO_CONTENT_NOTICE}")
 
 install(FILES "${KELVO_CONTENT_NOTICE}" DESTINATION share/doc/kelvo-lab RENAME NOTICE-sounds OPTIONAL)
+
+# Two builds give the same bytes (a slower test: it builds the whole library again).
+if(KELVO_TESTS)
+    add_test(NAME content_reproducible
+        COMMAND "${CMAKE_COMMAND}"
+            -DGENERATOR=$<TARGET_FILE:kelvo_sounds>
+            -DMANIFEST=${KELVO_CONTENT_MANIFEST}
+            -DRESOURCES=${KELVO_GENERATED_RESOURCE_DIR}
+            -DSCRATCH=${CMAKE_BINARY_DIR}/content/second-build
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/ContentCompare.cmake")
+    set_tests_properties(content_reproducible PROPERTIES LABELS "content;slow" TIMEOUT 900)
+endif()

@@ -131,7 +131,7 @@ inline std::string timbreText (const Analysis& a)
         text += ", airy";
     if (a.flatness > 0.3)
         text += ", noisy";
-    else if (a.flatness < 0.02)
+    else if (a.flatness < 0.01)
         text += ", tonal";
     return text;
 }

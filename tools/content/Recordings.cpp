@@ -381,7 +381,7 @@ void addExpansion (Planner& p)
     p.layeredKey (Catalogue::expansion, "Session Egg Shaker Soft", session, 7, fluidGm, 0, 82, { 25, 40, 60 });
     p.layeredKey (Catalogue::expansion, "Session Egg Shaker Fast", session, 7, fluidGm, 0, 69, { 60, 95, 127 }, 3);
     p.layeredKey (Catalogue::expansion, "Session Darbuka Tak", session, 11, fluidGm, 0, 60, { 60, 95, 127 }, 2);
-    p.layeredKey (Catalogue::expansion, "Session Cajón Flamenco 1", session, 11, fluidGm, 32, 35, { 60, 95, 127 }, 4);
+    p.layeredKey (Catalogue::expansion, juce::String (juce::CharPointer_UTF8 ("Session Caj\xc3\xb3n Flamenco 1")), session, 11, fluidGm, 32, 35, { 60, 95, 127 }, 4);
     for (auto& plan : p.plans)
         if (plan.entry.catalogue == Catalogue::expansion)
             plan.required = true;
