@@ -80,12 +80,15 @@ public:
     std::vector<RecordingPlan> plans;
 
     RecordingPlan& plan (Catalogue c, const juce::String& name, const juce::String& collection, int family,
-                         const juce::String& licence, const juce::String& category = "Recorded")
+                         const juce::String& licence, const juce::String& category = {})
     {
         RecordingPlan p;
         p.entry.catalogue = c;
         p.entry.name = name;
-        p.entry.category = c == Catalogue::acoustic ? juce::String ("Acoustic") : category;
+        // The category is the collection's group word ("Studio", "Hardware", "Foley"...).
+        p.entry.category = c == Catalogue::acoustic ? juce::String ("Acoustic")
+                         : category.isNotEmpty() ? category
+                                                 : collection.upToFirstOccurrenceOf (" / ", false, false);
         p.entry.collection = c == Catalogue::acoustic ? juce::String ("Acoustic / World & orchestra") : collection;
         p.entry.family = family;
         p.entry.license = licence;
@@ -365,6 +368,47 @@ void addHydrogenKit (Planner& p, const juce::String& folder, const juce::String&
             visit (*instrument);
 }
 
+/** Sonic Pi one-shots, numbered within their family: the drum groups, or all the others. */
+void addSonicPi (Planner& p, bool drums)
+{
+    struct Group { const char* prefix; const char* word; const char* collection; int family; };
+    const Group groups[] = {
+        { "bd_", "One-Shot", "Hardware / One-shots", 0 }, { "sn_", "One-Shot", "Hardware / One-shots", 1 },
+        { "drum_", "Kit", "Studio / Kit one-shots", -1 }, { "elec_", "Electronic", "Hardware / Electronic one-shots", -1 },
+        { "perc_", "Found", "Foley / Percussion", -1 }, { "glitch_perc", "Glitch", "Hardware / Glitch", 12 },
+        { "bass_", "Bass", "Hardware / Bass hits", 13 }, { "misc_", "Odd", "Foley / Odd sounds", 12 },
+        { "vinyl_", "Vinyl", "Foley / Vinyl", 12 }, { "ambi_", "Ambience", "Field / Ambience", 12 },
+        { "mehackit_", "Gadget", "Foley / Gadgets", 12 }, { "glitch_robot", "Robot", "Hardware / Glitch", 12 },
+    };
+    auto files = sonicPi.findChildFiles (juce::File::findFiles, false, "*.flac");
+    files.sort();
+    for (const auto& g : groups)
+    {
+        if (juce::String (g.prefix).startsWith ("bd_") || juce::String (g.prefix).startsWith ("sn_")
+            || juce::String (g.prefix).startsWith ("drum_") || juce::String (g.prefix).startsWith ("elec_"))
+        {
+            if (! drums)
+                continue;
+        }
+        else if (drums)
+            continue;
+        int counters[15] {};
+        for (const auto& f : files)
+        {
+            const auto stem = f.getFileNameWithoutExtension();
+            if (! stem.startsWith (g.prefix))
+                continue;
+            const auto family = g.family >= 0 ? g.family : familyFromWords (stem.fromFirstOccurrenceOf ("_", false, false), 12);
+            const auto name = juce::String (g.word) + " " + familyNoun (family) + " " + juce::String (++counters[family]).paddedLeft ('0', 2);
+            auto& plan = p.plan (Catalogue::expansion, name, g.collection, family, sonicPiLicence (f.getFileName()));
+            if (family == 12)
+                plan.entry.lengthCapSeconds = 3.0;
+            plan.takes.push_back (Planner::sample (f));
+        }
+    }
+
+}
+
 void addExpansion (Planner& p)
 {
     // Named by the factory programs.
@@ -398,6 +442,9 @@ void addExpansion (Planner& p)
             if (key != 54 && key != 56 && key != 58)
                 p.layeredKey (Catalogue::expansion, juce::String (kit.word) + " " + keyInfo (key).name, kit.collection,
                               keyInfo (key).family, fluidGm, kit.program, key);
+
+    // A multi-layered acoustic kit.
+    addHydrogenKit (p, "ColomboAcousticDrumkit", "Live", "Studio / Live kit", gpl2plus, false);
 
     // Marching percussion.
     struct March { int program; const char* name; int family; };
@@ -450,35 +497,6 @@ void addExpansion (Planner& p)
         plan.takes.push_back (Planner::note (fluidGm, false, 0, g.program, 60, 110, 3.3));
     }
 
-    // Sonic Pi one-shots, numbered within their family.
-    struct Group { const char* prefix; const char* word; const char* collection; int family; };
-    const Group groups[] = {
-        { "bd_", "One-Shot", "Hardware / One-shots", 0 }, { "sn_", "One-Shot", "Hardware / One-shots", 1 },
-        { "drum_", "Kit", "Studio / Kit one-shots", -1 }, { "elec_", "Electronic", "Hardware / Electronic one-shots", -1 },
-        { "perc_", "Found", "Foley / Percussion", -1 }, { "glitch_perc", "Glitch", "Hardware / Glitch", 12 },
-        { "bass_", "Bass", "Hardware / Bass hits", 13 }, { "misc_", "Odd", "Foley / Odd sounds", 12 },
-        { "vinyl_", "Vinyl", "Foley / Vinyl", 12 }, { "ambi_", "Ambience", "Field / Ambience", 12 },
-        { "mehackit_", "Gadget", "Foley / Gadgets", 12 }, { "glitch_robot", "Robot", "Hardware / Glitch", 12 },
-    };
-    auto files = sonicPi.findChildFiles (juce::File::findFiles, false, "*.flac");
-    files.sort();
-    for (const auto& g : groups)
-    {
-        int counters[15] {};
-        for (const auto& f : files)
-        {
-            const auto stem = f.getFileNameWithoutExtension();
-            if (! stem.startsWith (g.prefix))
-                continue;
-            const auto family = g.family >= 0 ? g.family : familyFromWords (stem.fromFirstOccurrenceOf ("_", false, false), 12);
-            const auto name = juce::String (g.word) + " " + familyNoun (family) + " " + juce::String (++counters[family]).paddedLeft ('0', 2);
-            auto& plan = p.plan (Catalogue::expansion, name, g.collection, family, sonicPiLicence (f.getFileName()));
-            if (family == 12)
-                plan.entry.lengthCapSeconds = 3.0;
-            plan.takes.push_back (Planner::sample (f));
-        }
-    }
-
     // The Synthesis ToolKit's drum samples.
     struct Raw { const char* file; const char* name; int family; };
     const Raw raws[] = { { "bassdrum", "Vintage Kick", 0 }, { "snardrum", "Vintage Snare", 1 }, { "hihatcym", "Vintage Hat", 2 },
@@ -498,11 +516,13 @@ void addExpansion (Planner& p)
         p.sampleSound (Catalogue::expansion, d.name, "Studio / Pad kit", d.family, bsd3,
                        { exadrums.getChildFile (juce::String (d.file) + ".wav") });
 
-    // Hydrogen kits whose licences allow use in this GPL-3.0-or-later program.
+    // Hydrogen kits whose licences allow use in this GPL-3.0-or-later program (GPL-2.0-only and
+    // CC-BY-SA-3.0 kits are left out), with the Sonic Pi one-shots between them.
+    addSonicPi (p, true);
     addHydrogenKit (p, "ElectricEmpireKit", "Electric", "Hardware / Electric kit", gpl2plus, false);
     addHydrogenKit (p, "HardElectro1", "Hard Electro", "Hardware / Hard electro kit", gpl2plus, false);
     addHydrogenKit (p, "VariBreaks", "Breaks", "Studio / Breaks kit", gpl2plus, false);
-    addHydrogenKit (p, "ColomboAcousticDrumkit", "Live", "Studio / Live kit", gpl2plus, false);
+    addSonicPi (p, false);
     addHydrogenKit (p, "Audiophob", "Bass Music", "Hardware / Bass music kit", cc0, true);
     addHydrogenKit (p, "rumpf_kit_z01_h2", "Found Beat", "Studio / Found beats", ccBy3, true);
 }
@@ -590,6 +610,22 @@ void writeMidi (Batch& b)
 }
 } // namespace
 
+namespace
+{
+/** The Debian package that installs a source file. */
+juce::String packageOf (const juce::File& f)
+{
+    if (f == fluidGm) return "fluid-soundfont-gm";
+    if (f == fluidGs) return "fluid-soundfont-gs";
+    if (f == fluidMono) return "fluidr3mono-gm-soundfont";
+    if (f.isAChildOf (sonicPi)) return "sonic-pi-samples";
+    if (f.isAChildOf (hydrogen)) return "hydrogen-drumkits";
+    if (f.isAChildOf (stkWaves)) return "stk";
+    if (f.isAChildOf (exadrums)) return "exadrums";
+    return "unknown";
+}
+} // namespace
+
 std::vector<RecordingPlan> recordingPlans()
 {
     Planner p;
@@ -602,10 +638,13 @@ std::vector<RecordingPlan> recordingPlans()
     for (auto& plan : p.plans)
         if (plan.entry.sources.isEmpty())
             for (const auto& t : plan.takes)
-                plan.entry.sources.add (t.soundfont ? t.file.getFileName() + " bank " + juce::String (t.bank) + " program "
+                plan.entry.sources.add (packageOf (t.file) + ": "
+                                        + (t.soundfont ? t.file.getFileName() + " bank " + juce::String (t.bank) + " program "
                                                           + juce::String (t.program) + " key " + juce::String (t.key)
                                                           + " velocity " + juce::String (t.velocity)
-                                                    : t.file.getFullPathName());
+                                                    : t.file.getFullPathName())
+                                        + (t.strokes > 1 ? " (roll)" : "")
+                                        + (t.pitchSemitones != 0 ? " retuned " + juce::String (t.pitchSemitones) + " semitones" : ""));
     return std::move (p.plans);
 }
 
