@@ -44,6 +44,12 @@ target_compile_definitions(kelvo_juce
 
 add_library(kelvo STATIC $<TARGET_OBJECTS:kelvo_juce>)
 
+# A plug-in binary exports only its entry points, never the JUCE or project symbols inside it.
+set_target_properties(kelvo_juce kelvo PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN TRUE)
+
 target_include_directories(kelvo
     PUBLIC
         "${CMAKE_CURRENT_SOURCE_DIR}/source"

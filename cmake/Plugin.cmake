@@ -28,5 +28,4 @@ if(TARGET kelvo_resources)
     target_link_libraries(KelvoLab PUBLIC kelvo_resources)
 endif()
 
-get_target_property(KELVO_VST3_DIR KelvoLab JUCE_PLUGIN_ARTEFACT_FILE)
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")

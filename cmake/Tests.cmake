@@ -2,7 +2,6 @@
 # so the tests exercise exactly the code the plug-in ships. Every test runs through ctest.
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
@@ -12,6 +11,9 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
         continue()
     endif()
     get_filename_component(area "${dir}" NAME)
+    if(area STREQUAL "host" AND NOT TARGET KelvoLab_VST3)
+        continue() # the host test needs the built bundle
+    endif()
     file(GLOB area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(NOT area_sources)
         continue()
@@ -25,14 +27,18 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
         KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}"
         KELVO_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${target}
-        TEST_PREFIX "${area}."
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${area}")
+    # One ctest entry per area: expensive shared fixtures (the full sound bank) are then built
+    # once per executable rather than once per test case.
+    add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${area} PROPERTIES LABELS "${area}")
 endforeach()
 
 # The host test loads the built bundle, so the bundle must exist before the tests run.
 if(TARGET kelvo_tests_host)
     add_dependencies(kelvo_tests_host KelvoLab_VST3)
+endif()
+
+# The command-line tests run the built tools.
+if(TARGET kelvo_tests_tools AND TARGET kelvo_render)
+    add_dependencies(kelvo_tests_tools kelvo_render)
 endif()

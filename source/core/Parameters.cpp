@@ -29,9 +29,15 @@ namespace
                                                                  defaultValue, attributes));
     }
 
+    void addSwitch (Layout& layout, const juce::String& id, const juce::String& name, bool defaultValue, int version)
+    {
+        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, version }, name, defaultValue));
+    }
+
+    /** The global switches are named after their ids. */
     void addSwitch (Layout& layout, const juce::String& id, bool defaultValue, int version)
     {
-        layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, version }, id, defaultValue));
+        addSwitch (layout, id, id, defaultValue, version);
     }
 
     juce::String lane (int n, const char* words) { return "Lane " + juce::String (n) + " " + words; }
@@ -50,8 +56,8 @@ namespace
         addFloat (layout, params::trackId (params::toRoom, n), lane (n, "Room Send"), 0.0f, 100.0f, 0.1f, 100.0f);
         addFloat (layout, params::trackId (params::toEcho, n), lane (n, "Echo Send"), 0.0f, 100.0f, 0.1f, 0.0f);
         addFloat (layout, params::trackId (params::toCrush, n), lane (n, "Crush Send"), 0.0f, 100.0f, 0.1f, 0.0f);
-        addSwitch (layout, params::trackId (params::mute, n), false, 2);
-        addSwitch (layout, params::trackId (params::solo, n), false, 2);
+        addSwitch (layout, params::trackId (params::mute, n), lane (n, "mute"), false, 2);
+        addSwitch (layout, params::trackId (params::solo, n), lane (n, "solo"), false, 2);
     }
 }
 

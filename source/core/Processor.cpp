@@ -91,7 +91,10 @@ Sequence Processor::snapshot()
 
 void Processor::copyIntoLive (const Sequence& from) noexcept
 {
-    live.regions = from.regions;
+    for (size_t t = 0; t < live.regions.size(); ++t)
+        if (live.regions[t] != from.regions[t]) // equal pointers need no reference-count traffic
+            live.regions[t] = from.regions[t];
+
     live.copyPlainFieldsFrom (from);
 
     for (int p = 0; p < limits::pages; ++p)

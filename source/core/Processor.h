@@ -45,6 +45,10 @@ public:
     void setStateInformation (const void* data, int size) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    /** Reads a state written by getStateInformation (or a preset file); true when it was
+        accepted and applied, false (and nothing changed) otherwise. */
+    bool restore (const void* data, int size);
+
     //==============================================================================================
     /** The parameter list in the host's order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
@@ -124,6 +128,8 @@ private:
 
     double sampleRate = 48000.0;
     double position = 0.0;
+
+    friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

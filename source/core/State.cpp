@@ -11,9 +11,16 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
 void Processor::setStateInformation (const void* data, int size)
 {
-    if (const auto xml = getXmlFromBinary (data, size))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restore (data, size);
+}
+
+bool Processor::restore (const void* data, int size)
+{
+    const auto xml = getXmlFromBinary (data, size);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return false;
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    return true;
 }
 
 } // namespace kelvo

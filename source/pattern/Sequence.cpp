@@ -13,9 +13,20 @@ Page& PatternPages::operator[] (int page)
     auto& slot = slots[(size_t) page];
 
     if (slot == nullptr)
+    {
         slot = std::make_shared<Page>();
-    else if (slot.use_count() == 0 || slot.use_count() > 1)
+    }
+    else if (slot.use_count() != 1)
+    {
         slot = std::make_shared<Page> (*slot); // aliased (not owned) or shared: copy before writing
+    }
+    else
+    {
+        // Ours alone, but another thread may just have dropped its copy after reading the page.
+        // use_count() is a relaxed load; taking and dropping a reference is an acquiring
+        // read-modify-write on the count, so that thread's reads happen before our writes.
+        std::shared_ptr<Page> (slot).reset();
+    }
 
     stamps[(size_t) page] = ++nextGeneration;
     return *slot;

@@ -1,0 +1,22 @@
+# Sanitizer builds of the test suite: KELVO_SANITIZER=address (AddressSanitizer with
+# UndefinedBehaviorSanitizer) or thread (ThreadSanitizer). Everything, JUCE included, is
+# instrumented; such trees build the tests only, at -O1 with line tables for readable reports.
+
+set(KELVO_SANITIZER "" CACHE STRING "Sanitizer build: address or thread (empty for none)")
+
+if(KELVO_SANITIZER STREQUAL "address")
+    set(KELVO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(KELVO_SANITIZER STREQUAL "thread")
+    set(KELVO_SANITIZER_FLAGS -fsanitize=thread)
+elseif(NOT KELVO_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "KELVO_SANITIZER must be address, thread or empty")
+endif()
+
+if(KELVO_SANITIZER_FLAGS)
+    add_compile_options(${KELVO_SANITIZER_FLAGS} -g1)
+    add_link_options(${KELVO_SANITIZER_FLAGS})
+    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -DNDEBUG")
+    set(CMAKE_C_FLAGS_RELEASE "-O1 -DNDEBUG")
+    set(KELVO_PLUGIN OFF CACHE BOOL "" FORCE)
+    set(KELVO_BENCHMARKS OFF CACHE BOOL "" FORCE)
+endif()

@@ -1,0 +1,122 @@
+#include <JuceHeaders.h>
+#include <gtest/gtest.h>
+
+// Runs the built kelvo-render as a user would and checks its answers.
+
+namespace
+{
+    struct Result
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Result render (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { juce::String (KELVO_BINARY_DIR) + "/kelvo-render" };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        Result result;
+        if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            result.output = process.readAllProcessOutput();
+            process.waitForProcessToFinish (120000);
+            result.exitCode = (int) process.getExitCode();
+        }
+        return result;
+    }
+
+    juce::File scratch (const juce::String& name)
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kelvo-render-test");
+        folder.createDirectory();
+        return folder.getChildFile (name);
+    }
+}
+
+TEST (Render, BadArgumentsGetOneSentenceAndNoFile)
+{
+    const auto out = scratch ("bad.wav");
+    out.deleteFile();
+
+    struct Case { juce::StringArray arguments; const char* message; };
+    const Case cases[] {
+        { { "--frobnicate" }, "The option --frobnicate is not known; see kelvo-render --help." },
+        { { "--program", "0" }, "Give the output file with --out, ending in .wav." },
+        { { "--program", "0", "--out", out.getFullPathName() + ".mp3" }, "Give the output file with --out, ending in .wav." },
+        { { "--out", out.getFullPathName() }, "Give either --program or --preset; see kelvo-render --help." },
+        { { "--program", "9999", "--out", out.getFullPathName() }, "Program numbers run from 0 to" },
+        { { "--program", "No Such Groove", "--out", out.getFullPathName() }, "There is no factory program named \"No Such Groove\"." },
+        { { "--program", "0", "--bars", "2", "--seconds", "3", "--out", out.getFullPathName() }, "Give either --bars or --seconds, not both." },
+        { { "--program", "0", "--bars", "-2", "--out", out.getFullPathName() }, "The number of bars must be a number from 1 to 1000." },
+        { { "--program", "0", "--rate", "8000", "--out", out.getFullPathName() }, "The sample rate must be a number from 22050 to 192000." },
+        { { "--program", "0", "--bpm", "fast", "--out", out.getFullPathName() }, "The tempo must be a number from 40 to 260." },
+        { { "--program", "0", "--out" }, "The option --out needs a value." },
+        { { "--program", "0", "--out", out.getFullPathName(), "--mapping", "drum" }, "--mapping takes drum or pitched, together with --midi." },
+        { { "--preset", scratch ("missing.kelvo").getFullPathName(), "--out", out.getFullPathName() }, "could not be read." },
+        { { "--list", "everything" }, "--list takes programs or sounds." },
+        { { "--program", "0", "--out", "/nonexistent-folder/x.wav" }, "could not be written." },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = render (c.arguments);
+        EXPECT_EQ (result.exitCode, 1) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << "one line: " << result.output;
+        EXPECT_FALSE (out.exists());
+    }
+}
+
+TEST (Render, RejectsAFileThatIsNotAPreset)
+{
+    const auto preset = scratch ("garbage.kelvo");
+    preset.replaceWithText ("this is not a preset");
+    const auto out = scratch ("garbage.wav");
+    out.deleteFile();
+
+    const auto result = render ({ "--preset", preset.getFullPathName(), "--out", out.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.output.contains ("The preset could not be opened.")) << result.output;
+    EXPECT_FALSE (out.exists());
+}
+
+TEST (Render, RendersAProgramToWavAndMidi)
+{
+    const auto out = scratch ("program0.wav");
+    const auto midi = scratch ("program0.mid");
+    out.deleteFile();
+    midi.deleteFile();
+
+    const auto result = render ({ "--program", "0", "--bars", "1", "--rate", "44100", "--out", out.getFullPathName(),
+                                  "--midi", midi.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_GE (reader->lengthInSamples, (juce::int64) (44100 * 16 * 15 / 260)) << "at least one bar at the fastest tempo";
+
+    juce::FileInputStream stream (midi);
+    juce::MidiFile file;
+    EXPECT_TRUE (file.readFrom (stream));
+    EXPECT_GE (file.getNumTracks(), 1);
+    EXPECT_FALSE (out.getSiblingFile (out.getFileName() + ".partial").exists());
+}
+
+TEST (Render, ListsSoundsTabSeparated)
+{
+    const auto result = render ({ "--list", "sounds" });
+    EXPECT_EQ (result.exitCode, 0);
+    for (const auto& line : juce::StringArray::fromLines (result.output.trim()))
+    {
+        if (line.isNotEmpty())
+        {
+            EXPECT_EQ (juce::StringArray::fromTokens (line, "\t", {}).size(), 4) << line;
+        }
+    }
+}

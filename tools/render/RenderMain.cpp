@@ -1,0 +1,227 @@
+// kelvo-render: renders a factory program or a preset file to a WAV file (and optionally a MIDI
+// file) without a host, on the same processor the plug-in runs.
+
+#include "OfflineRender.h"
+#include "ProgramInfo.h"
+#include "clips/MidiClip.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+using namespace kelvo;
+
+constexpr const char* usage =
+    "kelvo-render: render Kelvo Lab grooves to audio without a host.\n"
+    "\n"
+    "  kelvo-render --program N|NAME [--bars B | --seconds S] [--rate R] [--bpm T] --out FILE.wav\n"
+    "               [--midi FILE.mid [--mapping drum|pitched]]\n"
+    "  kelvo-render --preset FILE.kelvo [same options]\n"
+    "  kelvo-render --list programs|sounds\n"
+    "\n"
+    "Renders on the internal clock at the program's tempo (or --bpm), one pass of the pattern\n"
+    "unless --bars or --seconds is given, then lets the effects ring out until silent.\n"
+    "--list prints tab-separated lines: programs as number, name, bank, genre, tempo;\n"
+    "sounds as index, name, family, collection.\n";
+
+/** A failure the user caused: the message is printed and the exit code is 1. */
+struct UsageError
+{
+    juce::String message;
+};
+
+/** Options are words starting with "--" (and -h); anything else, "-2" included, is a value. */
+bool isOption (const juce::ArgumentList::Argument& arg)
+{
+    return arg.text.startsWith ("--") || arg.text == "-h";
+}
+
+juce::String optionValue (const juce::ArgumentList& args, const char* option)
+{
+    const auto index = args.indexOfOption (option);
+    if (index < 0)
+        return {};
+    if (index + 1 >= args.size() || isOption (args[index + 1]))
+        throw UsageError { juce::String ("The option ") + option + " needs a value." };
+    return args[index + 1].text;
+}
+
+double number (const juce::String& text, const char* what, double minimum, double maximum)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("-0123456789.") || trimmed.getDoubleValue() < minimum
+        || trimmed.getDoubleValue() > maximum)
+        throw UsageError { juce::String (what) + " must be a number from " + juce::String (minimum) + " to "
+                           + juce::String (maximum) + "." };
+    return trimmed.getDoubleValue();
+}
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+void checkOptions (const juce::ArgumentList& args)
+{
+    static const juce::StringArray known { "--program", "--preset", "--bars", "--seconds", "--rate", "--bpm",
+                                           "--out", "--midi", "--mapping", "--list", "--help", "-h" };
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        if (isOption (arg) && ! known.contains (arg.text))
+            throw UsageError { "The option " + arg.text + " is not known; see kelvo-render --help." };
+        if (! isOption (arg) && (i == 0 || ! isOption (args[i - 1])))
+            throw UsageError { "The argument " + arg.text + " belongs to no option; see kelvo-render --help." };
+    }
+}
+
+int findProgram (Processor& processor, const juce::String& text)
+{
+    const auto count = processor.getNumPrograms();
+    if (text.containsOnly ("0123456789") && text.isNotEmpty())
+    {
+        const auto index = text.getIntValue();
+        if (index >= count)
+            throw UsageError { "Program numbers run from 0 to " + juce::String (count - 1) + "." };
+        return index;
+    }
+    for (int i = 0; i < count; ++i)
+        if (processor.getProgramName (i) == text)
+            return i;
+    throw UsageError { "There is no factory program named \"" + text + "\"." };
+}
+
+void list (Processor& processor, const juce::String& what)
+{
+    if (what == "programs")
+    {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+        {
+            const auto info = programInfo (i);
+            std::printf ("%d\t%s\t%s\t%s\t%s\n", i, processor.getProgramName (i).toRawUTF8(), info.bank.toRawUTF8(),
+                         info.genre.toRawUTF8(), juce::String (info.tempo).toRawUTF8());
+        }
+    }
+    else if (what == "sounds")
+    {
+        const auto& sounds = processor.bank->sounds;
+        for (size_t i = 0; i < sounds.size(); ++i)
+            std::printf ("%d\t%s\t%s\t%s\n", (int) i, sounds[i].name.toRawUTF8(),
+                         Bank::families()[sounds[i].family].toRawUTF8(), sounds[i].collection.toRawUTF8());
+    }
+    else
+    {
+        throw UsageError { "--list takes programs or sounds." };
+    }
+}
+
+void loadPreset (Processor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        throw UsageError { "The preset file " + file.getFullPathName() + " could not be read." };
+    if (! processor.restore (data.getData(), (int) data.getSize()))
+        throw UsageError { "The preset could not be opened." };
+}
+
+void showProgress (double fraction)
+{
+    constexpr int width = 40;
+    const auto filled = (int) (juce::jlimit (0.0, 1.0, fraction) * width);
+    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+                  std::string ((size_t) (width - filled), ' ').c_str(), (int) (fraction * 100.0));
+    std::fflush (stderr);
+}
+
+int run (const juce::ArgumentList& args)
+{
+    if (args.size() == 0 || args.containsOption ("--help|-h"))
+    {
+        std::fputs (usage, stdout);
+        return args.size() == 0 ? 1 : 0;
+    }
+    checkOptions (args);
+
+    Processor processor;
+
+    if (args.containsOption ("--list"))
+    {
+        list (processor, optionValue (args, "--list"));
+        return 0;
+    }
+
+    const auto programText = optionValue (args, "--program");
+    const auto presetText = optionValue (args, "--preset");
+    const auto outText = optionValue (args, "--out");
+    if (programText.isEmpty() == presetText.isEmpty())
+        throw UsageError { "Give either --program or --preset; see kelvo-render --help." };
+    if (outText.isEmpty() || ! outText.endsWithIgnoreCase (".wav"))
+        throw UsageError { "Give the output file with --out, ending in .wav." };
+    if (args.containsOption ("--bars") && args.containsOption ("--seconds"))
+        throw UsageError { "Give either --bars or --seconds, not both." };
+
+    const auto midiText = optionValue (args, "--midi");
+    const auto mapping = optionValue (args, "--mapping");
+    if (mapping.isNotEmpty() && (midiText.isEmpty() || (mapping != "drum" && mapping != "pitched")))
+        throw UsageError { "--mapping takes drum or pitched, together with --midi." };
+
+    RenderSettings settings;
+    if (args.containsOption ("--rate"))
+        settings.sampleRate = number (optionValue (args, "--rate"), "The sample rate", 22050, 192000);
+
+    if (programText.isNotEmpty())
+        processor.setCurrentProgram (findProgram (processor, programText));
+    else
+        loadPreset (processor, fileArgument (presetText));
+
+    if (args.containsOption ("--bpm"))
+        processor.setParam ("bpm", (float) number (optionValue (args, "--bpm"), "The tempo", 40, 260));
+
+    // Offline rendering runs on the internal clock.
+    processor.change ([] (Sequence& s) { s.host = false; s.midiOnly = false; }, false);
+    const auto sequence = processor.snapshot();
+    const auto bpm = (double) processor.parameters.getRawParameterValue ("bpm")->load();
+    const auto secondsPerStep = 15.0 / bpm;
+
+    if (args.containsOption ("--seconds"))
+        settings.seconds = number (optionValue (args, "--seconds"), "The length in seconds", 0.1, 3600);
+    else if (args.containsOption ("--bars"))
+        settings.seconds = number (optionValue (args, "--bars"), "The number of bars", 1, 1000) * 16.0 * secondsPerStep;
+    else
+        settings.seconds = sequence.length() * secondsPerStep;
+
+    juce::String error;
+    const auto showBar = isatty (fileno (stderr)) != 0;
+    if (! renderToWav (processor, settings, fileArgument (outText), showBar ? showProgress : std::function<void (double)>(), error))
+        throw UsageError { error };
+    if (showBar)
+        std::fputs ("\n", stderr);
+
+    if (midiText.isNotEmpty())
+    {
+        std::array<bool, limits::tracks> include {};
+        include.fill (true);
+        const auto clip = makeMidiClip (sequence, *processor.bank, include, bpm, MidiScope::fullPattern, 0, mapping != "pitched");
+        const auto midiFile = fileArgument (midiText);
+        juce::MemoryOutputStream bytes;
+        if (! clip.writeTo (bytes, 1) || ! midiFile.replaceWithData (bytes.getData(), bytes.getDataSize()))
+            throw UsageError { "The MIDI file " + midiFile.getFullPathName() + " could not be written." };
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    try
+    {
+        return run (juce::ArgumentList (argc, argv));
+    }
+    catch (const UsageError& e)
+    {
+        std::fprintf (stderr, "kelvo-render: %s\n", e.message.toRawUTF8());
+        return 1;
+    }
+}
