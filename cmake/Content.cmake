@@ -1,11 +1,12 @@
 # The embedded sound library, built from the project's own synthesis and from free recordings in
 # Debian's archive (tools/packages/content.txt). The generator `kelvo_sounds` writes the catalogues
 # and sample archives into ${CMAKE_BINARY_DIR}/resources; the target `kelvo_content` runs it
-# whenever the generator or the input manifest changes. Cores: the generator uses up to 8 threads.
+# whenever the generator's sources or the input manifest change. It uses up to 8 threads.
 
 set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources" CACHE INTERNAL "")
 
 file(GLOB KELVO_CONTENT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.cpp")
+file(GLOB KELVO_CONTENT_HEADERS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.h")
 add_executable(kelvo_sounds ${KELVO_CONTENT_SOURCES})
 kelvo_generator(kelvo_sounds)
 
@@ -39,7 +40,9 @@ add_custom_command(
         --manifest "${KELVO_CONTENT_MANIFEST}"
         --notice "${KELVO_CONTENT_NOTICE}"
         --work "${CMAKE_BINARY_DIR}/content/work"
-    DEPENDS kelvo_sounds "${KELVO_CONTENT_MANIFEST}"
+    # The library's content follows from the generator's own sources and the manifest; relinking
+    # the generator after an unrelated change elsewhere in the project does not rebuild it.
+    DEPENDS ${KELVO_CONTENT_SOURCES} ${KELVO_CONTENT_HEADERS} "${KELVO_CONTENT_MANIFEST}"
     COMMENT "Building the sound library"
     VERBATIM)
 
@@ -58,3 +61,12 @@ if(KELVO_TESTS)
             -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/ContentCompare.cmake")
     set_tests_properties(content_reproducible PROPERTIES LABELS "content;slow" TIMEOUT 900)
 endif()
+
+# The content tests read the built library, so it must exist before they run. Tests.cmake defines
+# their executable later, hence the deferred call.
+function(kelvo_content_test_dependency)
+    if(TARGET kelvo_tests_content)
+        add_dependencies(kelvo_tests_content kelvo_content)
+    endif()
+endfunction()
+cmake_language(DEFER CALL kelvo_content_test_dependency)
