@@ -48,7 +48,7 @@ void trim (std::vector<float>& v, double capSeconds)
         v.clear();
         return;
     }
-    const auto head = std::find_if (v.begin(), v.end(), [peak] (float s) { return std::fabs (s) > peak * 0.02f; });
+    const auto head = std::find_if (v.begin(), v.end(), [peak] (float s) { return std::fabs (s) > peak * 0.02f; }); // -34 dB
     const auto start = size_t (std::max<std::ptrdiff_t> (0, (head - v.begin()) - 16));
 
     size_t last = v.size() - 1;

@@ -414,8 +414,10 @@ Audio glitch (const Glitch& p, Rng& rng)
             default: x = 0; break;
         }
         x = std::round (x * crush) / crush;
+        // Each slice fades in and out over a few milliseconds, so the cuts do not click.
         const auto inSlice = double (i % slice) / double (slice);
-        out[i] = float (x * level * std::fmin (1.0, (1 - inSlice) * 20) * 0.7);
+        const auto edge = std::fmin (1.0, std::fmin (double (i % slice) / 64.0, (1 - inSlice) * 20));
+        out[i] = float (x * level * edge * 0.7);
     }
     return out;
 }
