@@ -188,3 +188,35 @@ TEST (Library, NamesAreGenericExceptTheFactoryKitNames)
             EXPECT_FALSE (name.containsIgnoreCase (w)) << name;
     }
 }
+
+TEST (Library, VelocityLayersGrowLouder)
+{
+    // One gain per sound keeps the recorded dynamics: no layer is louder than the top layer over
+    // its first quarter second, and the softest is audibly softer.
+    const auto energy = [] (const std::vector<float>& s) {
+        double e = 0;
+        for (size_t i = 0; i < std::min<size_t> (s.size(), 8000); ++i)
+            e += double (s[i]) * s[i];
+        return e;
+    };
+    int layered = 0;
+    for (const auto& [catalogue, e] : lib().entries())
+    {
+        if (! (bool) e["layers"])
+            continue;
+        ++layered;
+        const auto& files = *e["files"].getArray();
+        std::vector<double> energies;
+        for (const auto& f : files)
+        {
+            const auto it = lib().members.find (f.toString());
+            ASSERT_NE (it, lib().members.end());
+            energies.push_back (energy (it->second.samples));
+        }
+        SCOPED_TRACE (e["name"].toString().toStdString());
+        for (size_t i = 0; i + 1 < energies.size(); ++i)
+            EXPECT_LE (energies[i], energies.back() * 1.05);
+        EXPECT_LT (energies.front(), energies.back() * 0.8);
+    }
+    EXPECT_GT (layered, 100);
+}

@@ -204,7 +204,13 @@ void addAcoustic (Planner& p)
     // The sounds that the factory programs name come first.
     p.keys ("Agogo Bells", 9, fluidGm, 0, { 67, 68 }, "high, low");
     p.notes ("Agogo Bells Alt", 9, fluidGm, 0, 113, { 60, 67 });
-    p.keys ("Cowbells", 9, fluidGm, 0, { 56 }, "struck").takes.push_back (Planner::note (fluidGm, true, 128, 24, 56, 100, 1.8));
+    {
+        // A pair of bells: the kit's cowbell and the same bell a minor third lower.
+        auto& bells = p.keys ("Cowbells", 9, fluidGm, 0, { 56 }, "high bell, low bell");
+        auto low = bells.takes.front();
+        low.pitchSemitones = -3;
+        bells.takes.push_back (low);
+    }
     p.notes ("Frame Drum", 11, fluidGm, 0, 116, { 52, 57 }).entry.articulation = "open, high";
     p.notes ("Slit Drum", 8, fluidGm, 0, 115, { 48, 53, 55 });
     {
@@ -336,20 +342,26 @@ void addHydrogenKit (Planner& p, const juce::String& folder, const juce::String&
     const auto visit = [&] (const juce::XmlElement& instrument) {
         const auto name = instrument.getChildElementAllSubText ("name", {}).trim();
         juce::Array<juce::File> files;
-        std::vector<std::pair<double, juce::String>> layers;
+        // Layers by velocity range; the kit plays each at the velocity that picks it, so a layer is
+        // scaled by the middle of its range relative to the top layer's.
+        struct Layer { double min, max; juce::String file; };
+        std::vector<Layer> layers;
         for (auto* layer : instrument.getChildWithTagNameIterator ("layer"))
             layers.push_back ({ layer->getChildElementAllSubText ("min", "0").getDoubleValue(),
+                                layer->getChildElementAllSubText ("max", "1").getDoubleValue(),
                                 layer->getChildElementAllSubText ("filename", {}) });
         if (layers.empty())
-            layers.push_back ({ 0.0, instrument.getChildElementAllSubText ("filename", {}) });
-        std::sort (layers.begin(), layers.end());
-        for (const auto& [min, file] : layers)
+            layers.push_back ({ 0.0, 1.0, instrument.getChildElementAllSubText ("filename", {}) });
+        std::sort (layers.begin(), layers.end(), [] (const Layer& a, const Layer& b) { return a.min < b.min; });
+        std::vector<double> gains;
+        for (const auto& layer : layers)
         {
-            const auto f = dir.getChildFile (file);
-            if (file.isNotEmpty() && f.existsAsFile() && f.getSize() > 64 && ! seen.contains (file))
+            const auto f = dir.getChildFile (layer.file);
+            if (layer.file.isNotEmpty() && f.existsAsFile() && f.getSize() > 64 && ! seen.contains (layer.file))
             {
                 files.add (f);
-                seen.add (file);
+                gains.push_back (std::max (0.05, 0.5 * (layer.min + layer.max)));
+                seen.add (layer.file);
             }
         }
         if (files.isEmpty())
@@ -359,8 +371,12 @@ void addHydrogenKit (Planner& p, const juce::String& folder, const juce::String&
                              + juce::String (++counters[family]).paddedLeft ('0', 2);
         auto& plan = p.plan (Catalogue::expansion, soundName, collection, family, licence);
         plan.entry.layers = files.size() > 1;
-        for (const auto& f : files)
-            plan.takes.push_back (Planner::sample (f));
+        for (int i = 0; i < files.size(); ++i)
+        {
+            auto take = Planner::sample (files[i]);
+            take.gain = gains[size_t (i)] / gains.back();
+            plan.takes.push_back (take);
+        }
         plan.entry.sources.add ("hydrogen-drumkits: " + folder + " / " + (name.isNotEmpty() && ! numberAll ? name : files[0].getFileName()));
     };
     for (auto* list : xml->getChildWithTagNameIterator ("instrumentList"))
@@ -735,7 +751,10 @@ bool renderRecordings (std::vector<RecordingPlan>& plans, const SourcePaths& pat
                 return false;
             }
             const auto ratio = sampleRate / rate * std::pow (2.0, -t.pitchSemitones / 12.0);
-            plan.entry.variants.push_back (resample (audio, ratio));
+            auto variant = resample (audio, ratio);
+            for (auto& x : variant)
+                x *= float (t.gain);
+            plan.entry.variants.push_back (std::move (variant));
         }
     }
     return true;

@@ -24,6 +24,7 @@ struct Take
     int strokes = 1;             // more than 1: a roll of evenly spaced strokes within the hold time
     double strokeSeconds = 0.07; // time between the strokes of a roll
     double pitchSemitones = 0; // applied by resampling after rendering or reading
+    double gain = 1.0;         // applied after reading (sample layers that the source scales by velocity)
 };
 
 /** A recorded sound before rendering: its entry (catalogue fields, licence, sources) and takes. */
