@@ -363,6 +363,23 @@ const char* nounFor (int family, bool open)
     return family == 2 && open ? "Open Hat" : nouns[family];
 }
 
+/** The model behind a family's sounds and the colouring after it, for the catalogue's sources. */
+juce::String describe (int family, bool fm, const Colour& c)
+{
+    static const char* models[] = { "pitch-swept sine kick", "tone and noise snare", "six-oscillator metal hat",
+                                    "resonant rim click", "pitch-dropping tom", "metal or plate-mode cymbal",
+                                    "noise-burst clap", "noise-grain shaker", "wood modes or resonant click",
+                                    "bell modes or square-wave cowbell", "bar modes mallet", "skin modes hand drum",
+                                    "effect generator", "long pitch-swept bass", "skin modes bass drum" };
+    juce::String text = fm ? juce::String ("two-operator FM ") + juce::String (models[family]).fromLastOccurrenceOf (" ", false, false)
+                           : juce::String (models[family]);
+    if (c.drive > 0) text << ", drive " << juce::String (c.drive, 2);
+    if (c.lowpassHz > 0) text << ", low-pass " << juce::String (int (c.lowpassHz)) << " Hz";
+    if (c.bits > 0) text << ", " << juce::String (int (c.bits)) << " bits";
+    if (c.rateHz > 0) text << ", held at " << juce::String (int (c.rateHz)) << " Hz";
+    return text;
+}
+
 class Builder
 {
 public:
@@ -378,7 +395,8 @@ public:
         r.entry.collection = collection;
         r.entry.family = family;
         r.entry.layers = layerCount > 1;
-        r.entry.sources.add ("Kelvo Lab synthesis: " + model);
+        r.entry.sources.add ("Kelvo Lab synthesis (tools/content/Models.cpp): " + model + ", "
+                             + juce::String (layerCount) + (layerCount > 1 ? " layers" : " layer"));
         r.entry.license = "GPL-3.0-or-later";
         r.entry.lengthCapSeconds = lengthCapFor (family);
         r.layerCount = layerCount;
@@ -398,7 +416,7 @@ public:
             auto voice = fm ? fmVoice (r, family) : voiceFor (family, r, f, open);
             const auto layered = layerEvery > 0 && i % layerEvery == 1;
             add (name, category, collection, family, layered ? 3 : 1, coloured (std::move (voice), f.colour),
-                 fm ? "two-operator FM" : "circuit and modal models");
+                 describe (family, fm, f.colour));
         }
     }
 };
@@ -415,7 +433,8 @@ void addStudies (Builder& b, const juce::String& category, const juce::String& c
                  std::vector<Study> studies)
 {
     for (auto& s : studies)
-        b.add (s.name, category, collection, s.family, 3, coloured (std::move (s.voice), c), "machine study");
+        b.add (s.name, category, collection, s.family, 3, coloured (std::move (s.voice), c),
+               "machine study, " + describe (s.family, false, c));
 }
 
 Voice fixedKick (Kick k) { return [k] (double v, Rng& r) { auto p = k; p.click *= v * v; auto a = kick (p, r); for (auto& x : a) x *= float (v); return a; }; }
@@ -495,7 +514,7 @@ void addMachineStudies (Builder& b)
         { "MPC3000 Study Low Tom", 4, fixedTom ({ 95, 1.35, 0.05, 0.5, 0.2, 0.2 }) },
     });
     b.add ("TR-606 Mod Siren Sweep", "FX", "FX / Sirens", 12, 1,
-           [] (double, Rng& r) { return siren ({ 2.2, 180, 1400, 0.8, 1 }, r); }, "machine study");
+           [] (double, Rng& r) { return siren ({ 2.2, 180, 1400, 0.8, 1 }, r); }, "machine study, square-wave siren sweep");
     (void) fixedFm;
 }
 
@@ -558,7 +577,7 @@ std::vector<DesignRecipe> designRecipes()
     {
         const auto name = juce::String (singular[i % 7]) + " " + juce::String (i / 7 + 1).paddedLeft ('0', 2);
         Rng r (hashText (name.toRawUTF8()));
-        b.add (name, "FX", juce::String ("FX / ") + kinds[i % 7], 12, 1, fxVoice (r, kinds[i % 7]), "effect generators");
+        b.add (name, "FX", juce::String ("FX / ") + kinds[i % 7], 12, 1, fxVoice (r, kinds[i % 7]), juce::String ("effect generator: ") + singular[i % 7]);
     }
     return std::move (b.recipes);
 }
