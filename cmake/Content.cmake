@@ -50,8 +50,9 @@ add_custom_target(kelvo_content ALL DEPENDS ${kelvo_content_outputs} "${KELVO_CO
 
 install(FILES "${KELVO_CONTENT_NOTICE}" DESTINATION share/doc/kelvo-lab RENAME NOTICE-sounds OPTIONAL)
 
-# Two builds give the same bytes (a slower test: it builds the whole library again).
-if(KELVO_TESTS)
+# Two builds give the same bytes (a slower test: it builds the whole library again). Sanitizer
+# trees, and trees that build only other test areas, leave it out.
+if(KELVO_TESTS AND NOT KELVO_SANITIZER AND (NOT KELVO_TEST_AREAS OR "content" IN_LIST KELVO_TEST_AREAS))
     add_test(NAME content_reproducible
         COMMAND "${CMAKE_COMMAND}"
             -DGENERATOR=$<TARGET_FILE:kelvo_sounds>
