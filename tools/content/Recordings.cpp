@@ -180,7 +180,9 @@ int familyFromWords (const juce::String& text, int fallback)
     const auto t = text.toLowerCase();
     struct Rule { const char* word; int family; };
     static const Rule rules[] = {
-        { "kick", 0 }, { "bassdrum", 0 }, { "bass drum", 0 }, { "bd", 0 }, { "snare", 1 }, { "snr", 1 }, { "sn_", 1 },
+        { "kick", 0 }, { "bassdrum", 0 }, { "bass drum", 0 }, { "drum_bass", 0 }, { "bd", 0 }, { "snare", 1 },
+        { "snr", 1 }, { "sn_", 1 }, { "drum_roll", 1 }, { "cymbal_closed", 2 }, { "cymbal_open", 2 },
+        { "cymbal_pedal", 2 }, { "snap", 6 },
         { "clap", 6 }, { "hat", 2 }, { "hh", 2 }, { "chh", 2 }, { "ohh", 2 }, { "tom", 4 }, { "crash", 5 },
         { "ride", 5 }, { "cymbal", 5 }, { "splash", 5 }, { "stick", 3 }, { "rim", 3 }, { "click", 3 },
         { "cowbell", 9 }, { "bell", 9 }, { "conga", 11 }, { "tabla", 11 }, { "tamb", 7 }, { "shake", 7 },
@@ -414,7 +416,7 @@ void addSonicPi (Planner& p, bool drums)
             const auto stem = f.getFileNameWithoutExtension();
             if (! stem.startsWith (g.prefix))
                 continue;
-            const auto family = g.family >= 0 ? g.family : familyFromWords (stem.fromFirstOccurrenceOf ("_", false, false), 12);
+            const auto family = g.family >= 0 ? g.family : familyFromWords (stem, 12);
             const auto name = juce::String (g.word) + " " + familyNoun (family) + " " + juce::String (++counters[family]).paddedLeft ('0', 2);
             auto& plan = p.plan (Catalogue::expansion, name, g.collection, family, sonicPiLicence (f.getFileName()));
             if (family == 12)
