@@ -228,12 +228,14 @@ Voice handDrumVoice (Rng& r, const Flavour& f)
     };
 }
 
-Voice tunedVoice (Rng& r, const Flavour& f)
+Voice tunedVoice (Rng& r, const Flavour& f, juce::String* note)
 {
     // Mallet bars on a pentatonic set of pitches from C3 upwards.
     static constexpr int steps[] = { 0, 2, 4, 7, 9 };
-    const auto note = 48 + 12 * r.below (3) + steps[r.below (5)];
-    const auto hz = 440.0 * std::pow (2.0, (note - 69) / 12.0) * f.pitch;
+    const auto key = 48 + 12 * r.below (3) + steps[r.below (5)];
+    const auto hz = 440.0 * std::pow (2.0, (key - 69) / 12.0) * f.pitch;
+    if (note != nullptr && f.pitch == 1.0)
+        *note = juce::MidiMessage::getMidiNoteName (key, true, true, 4);
     const auto decay = r.range (0.5, 2.5) * f.decay;
     return [hz, decay] (double v, Rng& rng) {
         auto m = barModes (hz, decay);
@@ -245,10 +247,12 @@ Voice tunedVoice (Rng& r, const Flavour& f)
     };
 }
 
-Voice bassVoice (Rng& r, const Flavour& f)
+Voice bassVoice (Rng& r, const Flavour& f, juce::String* note)
 {
-    const auto note = 24 + r.below (14);
-    const auto hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+    const auto key = 24 + r.below (14);
+    const auto hz = 440.0 * std::pow (2.0, (key - 69) / 12.0);
+    if (note != nullptr)
+        *note = juce::MidiMessage::getMidiNoteName (key, true, true, 4);
     Kick k { hz * r.range (1.8, 3.0), hz, r.range (0.02, 0.06), r.range (1.2, 2.5) * f.decay, 0.05, r.range (0.1, 0.6) };
     return [k] (double v, Rng& rng) {
         auto a = kick (k, rng);
@@ -334,7 +338,8 @@ Voice fxVoice (Rng& r, const juce::String& kind)
     return [d] (double, Rng& rng) { return drone (d, rng); };
 }
 
-Voice voiceFor (int family, Rng& r, const Flavour& f, bool open = false)
+/** The voice of a family; tuned voices also name their note in `note`. */
+Voice voiceFor (int family, Rng& r, const Flavour& f, bool open, juce::String* note)
 {
     switch (family)
     {
@@ -348,9 +353,9 @@ Voice voiceFor (int family, Rng& r, const Flavour& f, bool open = false)
         case 7: return shakerVoice (r, f);
         case 8: return woodVoice (r, f);
         case 9: return bellVoice (r, f);
-        case 10: return tunedVoice (r, f);
+        case 10: return tunedVoice (r, f, note);
         case 11: return handDrumVoice (r, f);
-        case 13: return bassVoice (r, f);
+        case 13: return bassVoice (r, f, note);
         case 14: return concertVoice (r, f);
         default: return fxVoice (r, "Glitch");
     }
@@ -413,10 +418,11 @@ public:
         {
             const auto name = word + " " + nounFor (family, open) + " " + juce::String (i).paddedLeft ('0', 2);
             Rng r (hashText (name.toRawUTF8()));
-            auto voice = fm ? fmVoice (r, family) : voiceFor (family, r, f, open);
+            juce::String note;
+            auto voice = fm ? fmVoice (r, family) : voiceFor (family, r, f, open, &note);
             const auto layered = layerEvery > 0 && i % layerEvery == 1;
             add (name, category, collection, family, layered ? 3 : 1, coloured (std::move (voice), f.colour),
-                 describe (family, fm, f.colour));
+                 describe (family, fm, f.colour)).entry.articulation = note;
         }
     }
 };
