@@ -3,6 +3,9 @@
 
 find_package(GTest REQUIRED)
 
+# Sanitizer trees may build only some areas (e.g. the concurrency tests of core under TSan).
+set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); empty builds all")
+
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
 file(GLOB KELVO_TEST_DIRS LIST_DIRECTORIES TRUE "${CMAKE_CURRENT_SOURCE_DIR}/tests/*")
@@ -13,6 +16,9 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     get_filename_component(area "${dir}" NAME)
     if(area STREQUAL "host" AND NOT TARGET KelvoLab_VST3)
         continue() # the host test needs the built bundle
+    endif()
+    if(KELVO_TEST_AREAS AND NOT area IN_LIST KELVO_TEST_AREAS)
+        continue()
     endif()
     file(GLOB area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(NOT area_sources)
@@ -30,7 +36,8 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     # One ctest entry per area: expensive shared fixtures (the full sound bank) are then built
     # once per executable rather than once per test case.
     add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${area} PROPERTIES LABELS "${area}")
+    set_tests_properties(${area} PROPERTIES LABELS "${area}"
+        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endforeach()
 
 # The host test loads the built bundle, so the bundle must exist before the tests run.

@@ -185,18 +185,4 @@ void Processor::setRecording (bool on) noexcept
     }
 }
 
-//==================================================================================================
-int Processor::getNumPrograms() { return 1; }
-
-int Processor::getCurrentProgram()
-{
-    const juce::SpinLock::ScopedLockType lock (editLock);
-    drainRecordings();
-    return edited.program;
-}
-
-void Processor::setCurrentProgram (int) {}
-
-const juce::String Processor::getProgramName (int index) { return index == 0 ? "Init" : juce::String(); }
-
 } // namespace kelvo

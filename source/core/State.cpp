@@ -2,6 +2,19 @@
 
 namespace kelvo
 {
+int Processor::getNumPrograms() { return 1; }
+
+int Processor::getCurrentProgram()
+{
+    const juce::SpinLock::ScopedLockType lock (editLock);
+    drainRecordings();
+    return edited.program;
+}
+
+void Processor::setCurrentProgram (int) {}
+
+const juce::String Processor::getProgramName (int index) { return index == 0 ? "Init" : juce::String(); }
+
 void Processor::getStateInformation (juce::MemoryBlock& destination)
 {
     const auto state = parameters.copyState();

@@ -2,3 +2,7 @@
 
 // The pattern model and everything that builds or rewrites patterns.
 #include "Sequence.h"
+#include "Serialization.h"
+#include "Grooves.h"
+#include "Programs.h"
+#include "Generators.h"

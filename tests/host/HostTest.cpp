@@ -1,37 +1,9 @@
-#include <JuceHeaders.h>
-#include <gtest/gtest.h>
+#include "HostFixture.h"
 
 // Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and checks what a
 // host sees: identity, parameters, buses, processing and state.
 
-namespace
-{
-    juce::PluginDescription describeBundle()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, KELVO_VST3_BUNDLE);
-        return found.isEmpty() ? juce::PluginDescription() : *found[0];
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512)
-    {
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (describeBundle(), rate, block, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
-                    return false;
-        return true;
-    }
-}
+using namespace kelvo::host;
 
 TEST (Host, IdentityAsAHostSeesIt)
 {
@@ -113,7 +85,7 @@ TEST (Host, ProcessesEveryBlockSizeAndRateWithoutNaN)
                 midi.addEvent (juce::MidiMessage::noteOn (10, 36 + i % 12, (juce::uint8) 110), 0);
                 buffer.clear();
                 plugin->processBlock (buffer, midi);
-                ASSERT_TRUE (allFinite (buffer)) << rate << " Hz, " << block << " samples";
+                ASSERT_TRUE (cleanOutput (buffer)) << rate << " Hz, " << block << " samples";
             }
             plugin->releaseResources();
         }

@@ -1,0 +1,58 @@
+#include "SendEffects.h"
+
+namespace kelvo
+{
+void SendEffects::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const int newLength = (int) std::ceil (12.0 * sampleRate) + 4;
+
+    if (newLength != length || lines[0].size() != (size_t) newLength)
+    {
+        length = newLength;
+        for (auto& line : lines)
+            line.assign ((size_t) length, 0.0f);
+    }
+
+    echoTime.setLength ((int) std::floor (0.025 * sampleRate));
+    reset();
+}
+
+void SendEffects::reset() noexcept
+{
+    if (written) // a buffer of seconds is cleared only when it was used
+        for (auto& line : lines)
+            std::fill (line.begin(), line.end(), 0.0f);
+    written = false;
+
+    writeIndex = 0;
+    holdCounter = 0;
+    held = {};
+    activity = 0;
+    echoTime.finish();
+    jumpNext = true; // after silence the next time is taken at once
+}
+
+void SendEffects::set (double tempo, float echoSixteenths, float feedbackPercent, float bits, float hold) noexcept
+{
+    const double samples = tempo > 0.0 ? echoSixteenths * 15.0 * sampleRate / tempo : (double) length;
+    const double clamped = std::clamp (std::isfinite (samples) ? samples : (double) length, 1.0, (double) (length - 2));
+
+    if (jumpNext)
+        echoTime.jumpTo (clamped);
+    else
+        echoTime.setTarget (clamped);
+    jumpNext = false;
+
+    feedback = feedbackPercent / 100.0f;
+    levels = (float) ((1 << std::clamp ((int) bits, 1, 24)) - 1);
+    holdLength = std::max (1, (int) std::round (sampleRate * hold / 48000.0));
+}
+
+void SendEffects::advanceIdle (int count) noexcept
+{
+    echoTime.advance (count);
+    writeIndex = (int) (((long long) writeIndex + count) % length);
+}
+
+} // namespace kelvo
