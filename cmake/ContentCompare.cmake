@@ -12,7 +12,10 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "The second build of the sound library failed.")
 endif()
 
-file(GLOB built RELATIVE "${RESOURCES}" "${RESOURCES}/*.json" "${RESOURCES}/*.zip")
+# The library's own files only: other generators write into the same folder.
+file(GLOB built RELATIVE "${RESOURCES}" "${RESOURCES}/acoustic*.zip" "${RESOURCES}/design*.zip"
+     "${RESOURCES}/expansion*.zip")
+list(APPEND built timbres.json acoustic.json expansion.json design.json)
 list(LENGTH built count)
 if(count LESS 53)
     message(FATAL_ERROR "The build's resources folder holds only ${count} library files.")
