@@ -13,7 +13,7 @@ namespace kelvo::content
 {
 struct Analysis
 {
-    double centroidHz = 0;     // power-weighted mean frequency of the first half second
+    double centroidHz = 0;     // power-weighted mean frequency (above 20 Hz) of the first half second
     double lowShare = 0;       // share of power below 200 Hz
     double highShare = 0;      // share of power above 5 kHz
     double flatness = 0;       // spectral flatness (0 tonal .. 1 noise)
@@ -60,13 +60,14 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
     const auto span = std::min (audio.size(), size_t (rate * 0.5));
     std::vector<double> power (frame / 2 + 1, 0.0);
     std::vector<std::complex<double>> buffer (frame);
-    for (size_t start = 0; start < span; start += frame / 2)
+    // Half-overlapping frames, the first centred on the onset so that the attack counts fully.
+    for (std::ptrdiff_t start = -std::ptrdiff_t (frame / 2); start < std::ptrdiff_t (span); start += std::ptrdiff_t (frame / 2))
     {
         for (size_t i = 0; i < frame; ++i)
         {
-            const auto idx = start + i;
+            const auto idx = start + std::ptrdiff_t (i);
             const auto hann = 0.5 - 0.5 * std::cos (2 * 3.14159265358979323846 * double (i) / double (frame));
-            buffer[i] = idx < audio.size() ? audio[idx] * hann : 0.0;
+            buffer[i] = idx >= 0 && idx < std::ptrdiff_t (audio.size()) ? audio[size_t (idx)] * hann : 0.0;
         }
         fftInPlace (buffer);
         for (size_t k = 0; k < power.size(); ++k)
@@ -74,7 +75,9 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
     }
 
     double total = 0, weighted = 0, low = 0, high = 0, logSum = 0;
-    for (size_t k = 1; k < power.size(); ++k)
+    // Bins below 20 Hz (offsets and their slow decay) are not part of the sound's balance.
+    const auto firstBin = size_t (std::ceil (20.0 * double (frame) / rate));
+    for (size_t k = firstBin; k < power.size(); ++k)
     {
         const auto hz = double (k) * rate / double (frame);
         total += power[k];
@@ -90,7 +93,7 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
         result.centroidHz = weighted / total;
         result.lowShare = low / total;
         result.highShare = high / total;
-        const auto bins = double (power.size() - 1);
+        const auto bins = double (power.size() - firstBin);
         result.flatness = std::exp (logSum / bins) / (total / bins);
     }
 

@@ -284,14 +284,17 @@ Voice fmVoice (Rng& r, int family)
     switch (family)
     {
         case 0: p = { r.range (45, 70), r.range (0.5, 1.5), r.range (1, 4), 0.03, r.range (0.3, 0.8), r.range (2, 4), 0.03, 0 }; break;
-        case 1: p = { r.range (160, 280), r.range (1.3, 3.7), r.range (3, 8), 0.05, r.range (0.12, 0.3), 1.3, 0.01, r.range (0.3, 0.7) }; break;
+        case 1: p = { r.range (160, 280), r.range (1.3, 3.7), r.range (3, 8), 0.05, r.range (0.12, 0.3), 1.3, 0.01, r.range (0.7, 1.2) }; break;
         case 2: p = { r.range (2000, 5000), r.range (1.41, 3.3), r.range (4, 10), 0.04, r.range (0.04, 0.3), 1, 0.01, 0.4 }; break;
         case 4: p = { r.range (80, 300), r.range (0.5, 2.0), r.range (0.5, 3), 0.06, r.range (0.25, 0.7), r.range (1.3, 2.2), 0.05, 0 }; break;
-        case 5: p = { r.range (300, 900), r.range (1.41, 3.9), r.range (5, 12), 0.6, r.range (1.0, 3.0), 1, 0.01, 0.1 }; break;
-        case 9: p = { r.range (400, 1400), r.range (1.4, 3.5), r.range (1, 4), 0.4, r.range (0.8, 2.5), 1, 0.01, 0 }; break;
+        case 5: p = { r.range (300, 900), r.range (1.41, 3.9), r.range (5, 12), 0, r.range (1.0, 3.0), 1, 0.01, 0.25 }; break;
+        case 9: p = { r.range (400, 1400), r.range (1.4, 3.5), r.range (1, 4), 0, r.range (0.8, 2.5), 1, 0.01, 0 }; break;
         case 10: p = { 440.0 * std::pow (2.0, (48 + r.below (30) - 69) / 12.0), r.range (1, 4), r.range (0.5, 3), 0.3, r.range (0.5, 2.0), 1, 0.01, 0 }; break;
         default: p = { r.range (100, 2000), r.range (0.3, 7), r.range (5, 20), 0.2, r.range (0.3, 1.5), r.range (1, 6), 0.2, 0.1 }; break;
     }
+    // Cymbals and bells keep their modulation for most of their ring.
+    if (p.indexDecay == 0)
+        p.indexDecay = p.decaySeconds * 0.7;
     return [p] (double v, Rng& rng) {
         auto q = p;
         q.index *= 0.5 + 0.5 * v;

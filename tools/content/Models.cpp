@@ -224,7 +224,8 @@ Audio fm (const Fm& p, Rng& rng)
         pm += hz * p.ratio / rate;
         pc += hz / rate;
         auto x = std::sin (2 * pi * pc + p.index * ienv * std::sin (2 * pi * pm)) * env;
-        x += p.noise * rng.bipolar() * ienv * env;
+        // Noise follows the amplitude, brightest while the modulation index is high.
+        x += p.noise * rng.bipolar() * env * (0.4 + 0.6 * ienv);
         s = float (x);
         env *= amp;
         ienv *= idx;
