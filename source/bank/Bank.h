@@ -2,6 +2,8 @@
 
 #include <JuceHeaders.h>
 
+#include "EmbeddedResources.h"
+
 #include <array>
 #include <map>
 #include <vector>
@@ -29,7 +31,13 @@ struct Sound
 class Bank
 {
 public:
+    /** Builds the whole catalogue from the resources compiled into the binary. */
     Bank();
+
+    /** Builds the catalogue from the given resources: the 288 synthesised sounds, then the
+        recorded sounds of the catalogues and archives among `resources` (which need only
+        outlive the constructor). */
+    explicit Bank (const Resources& resources);
 
     std::vector<Sound> sounds;
     std::map<juce::String, int> index;

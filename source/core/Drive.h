@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectBuses.h"
+#include "core/FastTanh.h"
 
 #include <cmath>
 
@@ -33,23 +34,37 @@ public:
             && std::abs (roomLeft) < floor && std::abs (roomRight) < floor;
     }
 
-    /** One sample: `send` is the drive send, `toRoom` the drive-to-room bus. */
-    void process (StereoSample send, StereoSample toRoom, StereoSample& change, StereoSample& roomChange) noexcept
+    /** The saturation of `count` samples, tanh (k x) / sqrt (k), computed ahead of the
+        per-sample filter so the loop vectorises. */
+    void shape (const float* in, float* out, int count) const noexcept
     {
-        const float yLeft = shape (send.left);
-        const float yRight = shape (send.right);
-        sendLeft += (yLeft - sendLeft) * coefficient;
-        sendRight += (yRight - sendRight) * coefficient;
+        for (int i = 0; i < count; ++i)
+            out[i] = fastTanh (gain * in[i]) * level;
+    }
 
-        roomLeft += ((toRoom.left == send.left ? yLeft : shape (toRoom.left)) - roomLeft) * coefficient;
-        roomRight += ((toRoom.right == send.right ? yRight : shape (toRoom.right)) - roomRight) * coefficient;
+    /** One sample: `send` is the drive send, `toRoom` the drive-to-room bus, `shaped` and
+        `shapedToRoom` their saturations from `shape`. */
+    void process (StereoSample send, StereoSample toRoom, StereoSample shaped, StereoSample shapedToRoom,
+                  StereoSample& change, StereoSample& roomChange) noexcept
+    {
+        sendLeft += (shaped.left - sendLeft) * coefficient;
+        sendRight += (shaped.right - sendRight) * coefficient;
+        roomLeft += (shapedToRoom.left - roomLeft) * coefficient;
+        roomRight += (shapedToRoom.right - roomRight) * coefficient;
 
         change = { sendLeft - send.left, sendRight - send.right };
         roomChange = { roomLeft - toRoom.left, roomRight - toRoom.right };
     }
 
+    /** One sample straight from the buses (shaping included). */
+    void process (StereoSample send, StereoSample toRoom, StereoSample& change, StereoSample& roomChange) noexcept
+    {
+        const auto shapeOne = [this] (float x) { return fastTanh (gain * x) * level; };
+        process (send, toRoom, { shapeOne (send.left), shapeOne (send.right) },
+                 { shapeOne (toRoom.left), shapeOne (toRoom.right) }, change, roomChange);
+    }
+
 private:
-    float shape (float x) const noexcept { return x == 0.0f ? 0.0f : std::tanh (gain * x) * level; }
 
     float gain = 1.0f, level = 1.0f, coefficient = 1.0f;
     float sendLeft = 0.0f, sendRight = 0.0f, roomLeft = 0.0f, roomRight = 0.0f;

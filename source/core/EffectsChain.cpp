@@ -104,7 +104,24 @@ void EffectsChain::process (const BusInput& buses, int count, float* left, float
     const float* delayIn[2] { channel (buses.sends[BusInput::delay], 0), channel (buses.sends[BusInput::delay], 1) };
     const float* reverbIn[2] { channel (buses.sends[BusInput::reverb], 0), channel (buses.sends[BusInput::reverb], 1) };
 
-    // Drive, delay, echo and crusher per sample; the room's and the hall's inputs collected.
+    // The drive's saturation for the whole sub-block first (the driven buses are often silent).
+    const float* shaped[2] { silence.data(), silence.data() };
+    const float* shapedToRoom[2] { silence.data(), silence.data() };
+    for (int c = 0; c < 2; ++c)
+    {
+        if (driveIn[c] != silence.data())
+        {
+            drive.shape (driveIn[c], shapedSend[(size_t) c].data(), count);
+            shaped[c] = shapedSend[(size_t) c].data();
+        }
+        if (driveToRoomIn[c] != silence.data())
+        {
+            drive.shape (driveToRoomIn[c], shapedRoom[(size_t) c].data(), count);
+            shapedToRoom[c] = shapedRoom[(size_t) c].data();
+        }
+    }
+
+    // Drive filters, delay, echo and crusher per sample; the room's and the hall's inputs collected.
     for (int i = 0; i < count; ++i)
     {
         const auto n = (size_t) i;
@@ -117,7 +134,8 @@ void EffectsChain::process (const BusInput& buses, int count, float* left, float
         roomAmount[n] = roomMixNow;
 
         StereoSample driven, drivenToRoom, echo, crushed;
-        drive.process ({ driveIn[0][i], driveIn[1][i] }, { driveToRoomIn[0][i], driveToRoomIn[1][i] }, driven, drivenToRoom);
+        drive.process ({ driveIn[0][i], driveIn[1][i] }, { driveToRoomIn[0][i], driveToRoomIn[1][i] },
+                       { shaped[0][i], shaped[1][i] }, { shapedToRoom[0][i], shapedToRoom[1][i] }, driven, drivenToRoom);
         const StereoSample delayed = delay.process ({ delayIn[0][i], delayIn[1][i] });
         sends.process ({ echoIn[0][i], echoIn[1][i] }, { crushIn[0][i], crushIn[1][i] }, echo, crushed);
 

@@ -68,6 +68,9 @@ public:
         process (buses.input(), count, left, right, preview);
     }
 
+    /** The master gain (linear) where its ramp stands now; the groove audition follows it. */
+    float masterGain() const noexcept { return master.currentGain(); }
+
     // Views for tests and meters.
     const SendEffects& sendEffects() const noexcept { return sends; }
     const StereoDelay& stereoDelay() const noexcept { return delay; }
@@ -93,6 +96,7 @@ private:
     using Lane = std::array<float, maxSubBlock>;
     Lane preLeft {}, preRight {}, roomLeft {}, roomRight {}, hallLeft {}, hallRight {};
     Lane roomAmount {}, hallAmount {};
+    std::array<Lane, 2> shapedSend {}, shapedRoom {}; // the drive's saturation of its two buses
     static constexpr Lane silence {}; // stands in for silent buses
 };
 

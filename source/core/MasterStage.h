@@ -29,6 +29,9 @@ public:
     /** The idle path: the followers fall as they would over `count` silent samples. */
     void skip (int count) noexcept;
 
+    /** The master gain (linear) where its ramp stands now. */
+    float currentGain() const noexcept { return gain.value(); }
+
     /** True when neither the master gain nor the punch amount is moving. */
     bool isSteady() const noexcept { return ! gain.isRamping() && ! punch.isRamping(); }
 

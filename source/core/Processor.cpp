@@ -17,6 +17,12 @@ Processor::Processor()
 {
     lastFired.fill (0);
     clipPosition.fill (-1.0);
+    events.resize ((size_t) eventCapacity);
+    voiceSums.assign ((size_t) limits::tracks * subBlockLength, 0.0f);
+    clipSumsLeft.assign ((size_t) limits::tracks * subBlockLength, 0.0f);
+    clipSumsRight.assign ((size_t) limits::tracks * subBlockLength, 0.0f);
+    auditionBuffer.setSize (2, subBlockLength);
+    auditionMidi.ensureSize (256);
     cacheParameterPointers();
 
     // Factory program 0 replaces the default sequence once the program catalogue exists.

@@ -2,8 +2,13 @@
 
 #include "bank/Bank.h"
 #include "clips/AudioClip.h"
+#include "core/MixBuses.h"
+#include "core/EffectsChain.h"
 #include "core/PadRecording.h"
 #include "core/Parameters.h"
+#include "core/LinearRamp.h"
+#include "core/TrackStrip.h"
+#include "core/Voice.h"
 #include "pattern/Pattern.h"
 
 #include <array>
@@ -71,6 +76,69 @@ public:
     void setRecording (bool on) noexcept;
 
     //==============================================================================================
+    static constexpr int voiceSlots = 512;
+    static constexpr int eventCapacity = 24576;
+    static constexpr int subBlockLength = MixBuses::maxLength;
+
+    /** The General MIDI drum keys that play the 15 tracks of a MIDI bank, in track order. */
+    static constexpr std::array<int, 15> midiKeys { 36, 38, 42, 37, 45, 46, 39, 49, 51, 56, 50, 54, 75, 82, 81 };
+
+    /** One note of the sequencer inside the current sub-block. */
+    struct Event
+    {
+        int offset = 0;          // sample offset inside the sub-block
+        int track = 0;
+        int pitch = 60;
+        int velocity = 100;
+        unsigned gate = 0;       // length in samples
+        std::int64_t step = 0;   // absolute step index
+    };
+
+    /** The browser's preview of a bank sound, played at the bank's rate without the track strip. */
+    struct BrowserVoice
+    {
+        const std::vector<float>* sample = nullptr; // null when idle
+        double position = 0.0;
+
+        /** The next sample (linear interpolation), then advances by `rate`; 0 and idle at the end. */
+        float next (double rate) noexcept;
+    };
+
+    /** Audio thread: starts one voice on `track` (or triggers its audio clip) at once. `gate` is
+        in samples; a note-tracked voice can be released by a note-off of `note`; a pad voice may
+        play on tracks 0..15 beyond the track count. */
+    void hit (int track, int note, int velocity, int gate, bool noteTracked, bool pad) noexcept;
+
+    /** True for each of the first `count` tracks that mute and solo leave audible. */
+    std::array<bool, limits::tracks> audibleTracks (int count) const noexcept;
+
+    /** The chance roll (0..99) of `track` at absolute step `step`: a step fires when its chance
+        is above it. Depends only on its arguments, so a passage renders the same every time. */
+    static int chanceRoll (int track, std::int64_t step) noexcept;
+
+    //==============================================================================================
+    /** Message thread: queues a hit of pad 0..15 (velocity clamped to 1..127) for the next block. */
+    void playPad (int pad, int velocity) noexcept;
+
+    /** Message thread: plays one hit of `track` (2 s gate) at the next block, replacing a hit not
+        yet played. */
+    void preview (int track, int note, int velocity) noexcept;
+
+    /** Message thread: plays bank sound `index` in the browser preview; returns the sound count. */
+    int previewSound (int index) noexcept;
+
+    /** Message thread: renders `preview` (prepared at `hostRate`, or null to stop) in place of
+        this processor's output. The caller keeps it alive until it has set null again. */
+    void setGroovePreview (Processor* preview);
+
+    /** Audio thread, end of every block: crossfades the groove audition into the output. */
+    void monitorPreview (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Read-only view of the voice slots, for tests and measurements. */
+    const Voice& voiceAt (int slot) const noexcept { return voices[(size_t) slot]; }
+    int activeVoiceSlots() const noexcept { return voiceCount; }
+
+    //==============================================================================================
     juce::SharedResourcePointer<Bank> bank;
     juce::AudioProcessorValueTreeState parameters;
 
@@ -103,6 +171,36 @@ private:
     void cacheParameterPointers();
     void setDefaultPans();
 
+    float param (int track, params::TrackParam which) const noexcept { return trackParams[(size_t) track][(size_t) which]->load (std::memory_order_relaxed); }
+    float fx (params::Fx which) const noexcept { return fxParams[(size_t) which]->load (std::memory_order_relaxed); }
+
+    //==============================================================================================
+    // One block, in the order processBlock runs it.
+    void decideClock (int blockLength) noexcept;
+    void takeMailboxes() noexcept;
+    void setLoopRange() noexcept;
+    void updateAudible() noexcept;
+    void takePads() noexcept;
+    void updateStripTargets() noexcept;
+    void listAudioTracks (bool midiEmpty) noexcept;
+    void renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                         juce::MidiBufferIterator& nextMidi, int start, int length) noexcept;
+    void collectStepEvents (int start, int length) noexcept;
+    void handleMidi (const juce::uint8* data, int size, int sampleInBlock) noexcept;
+    void startAndRecord (int track, int note, int velocity, int sampleInBlock, int gate, bool noteTracked, bool pad) noexcept;
+    void renderSources (int start, int from, int to) noexcept;
+    void renderAudioTracks (int start, int from, int to) noexcept;
+    void mixTracks (int length) noexcept;
+    void renderBrowserPreview (float* out, int length) noexcept;
+    void renderOutput (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    void publish (int blockLength) noexcept;
+
+    void freeAllVoices() noexcept;
+    void stopAllClips() noexcept;
+    float* voiceSum (int track) noexcept { return voiceSums.data() + (size_t) track * subBlockLength; }
+    void markSounding (int track) noexcept;
+
+    //==============================================================================================
     // The edit channel.
     juce::SpinLock editLock;
     Sequence edited;
@@ -116,18 +214,84 @@ private:
     std::uint32_t seenGeneration = 0, seenEpoch = 0;
     std::array<std::int64_t, limits::tracks> lastFired {};
     double lastPosition = -1.0;
-    std::array<double, limits::tracks> clipPosition {};
 
     // Cached raw parameter values, read by the audio thread.
     std::array<std::array<std::atomic<float>*, params::perTrack>, limits::tracks> trackParams {};
     std::array<std::atomic<float>*, params::fxIds.size()> fxParams {};
     std::atomic<float>* punchParam = nullptr;
 
+    // Pads from the message thread: one writer, one reader.
     juce::AbstractFifo padFifo { 1025 };
     std::array<std::pair<int, int>, 1025> padRing {};
 
+    //==============================================================================================
+    // The engine (audio thread).
     double sampleRate = 48000.0;
-    double position = 0.0;
+    double position = 0.0; // steps since the start of the run
+    bool wasPlaying = false, wasHostSynced = false;
+    int seenStopCount = 0;
+    int subBlockLimit = subBlockLength;
+    int rampLength = 288;
+    bool rampsJump = true;
+    double releaseMultiplier = 1.0;
+
+    /** What the current block decided before its sub-blocks run. */
+    struct Block
+    {
+        bool playing = false;
+        bool hostSynced = false;
+        double tempo = 124.0;
+        double samplesPerStep = 48000.0 * 15.0 / 124.0;
+        double start = 0.0; // position at the block start, in steps
+        int loopStart = 0;
+        int loopLength = 16;
+        int length = 0;     // samples
+    } block;
+
+    std::array<Voice, voiceSlots> voices {};
+    int voiceCount = 0;
+    std::array<unsigned, limits::tracks> roundRobin {};
+
+    std::vector<Event> events;
+    int eventCount = 0;
+
+    std::array<double, limits::tracks> clipPosition {};
+    std::array<float, limits::tracks> clipGain {};
+    std::array<int, limits::tracks> clipTracks {};
+    std::array<double, limits::tracks> clipRate {};
+    std::array<float, limits::tracks> clipLevel {};
+    int clipTrackCount = 0;
+
+    std::array<bool, limits::tracks> audible {};
+    std::array<TrackStrip, limits::tracks> strips {};
+    int stripCount = 16; // strips that follow their parameters this block: max(16, tracks)
+
+    // Per-track sums of the current sub-block: voices (mono) and audio clips (stereo).
+    std::vector<float> voiceSums, clipSumsLeft, clipSumsRight;
+    std::array<bool, limits::tracks> sounding {}, clipSounding {};
+    std::array<int, limits::tracks> soundingTracks {};
+    int soundingCount = 0;
+
+    MixBuses buses;
+    EffectsChain effects;
+    std::array<float, 2> blockPeak {};
+
+    // Previews: the single-hit mailbox, the browser sound and the groove audition.
+    std::atomic<int> previewMailbox { -1 }, soundMailbox { -1 };
+    BrowserVoice browserVoice, fadingVoice;
+    LinearRamp<float> browserFade;
+    int browserFadeLength = 240;
+    std::array<float, subBlockLength> browserSignal {};
+    bool browserSounding = false;
+
+    juce::SpinLock previewLock;
+    Processor* groovePreview = nullptr;
+    int grooveChanges = 0;
+    int grooveSeen = 0;
+    juce::AudioBuffer<float> auditionBuffer;
+    juce::MidiBuffer auditionMidi;
+    float auditionFade = 0.0f, auditionBlend = 0.0f;
+    std::array<float, 2> auditionLast {}, auditionHeld {};
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 

@@ -1,0 +1,56 @@
+#include "Normalisation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvo
+{
+namespace
+{
+    double energy (const std::vector<float>& samples, size_t window)
+    {
+        const auto count = std::min (window, samples.size());
+        double sum = 0.0;
+        for (size_t i = 0; i < count; ++i)
+            sum += (double) samples[i] * (double) samples[i];
+        return sum;
+    }
+
+    void scale (std::vector<float>& samples, double gain)
+    {
+        for (auto& s : samples)
+            s = (float) ((double) s * gain);
+    }
+} // namespace
+
+void normalise (std::vector<float>& samples)
+{
+    constexpr size_t rmsWindow = 5760;
+
+    double peak = 0.0;
+    for (auto s : samples)
+        peak = std::max (peak, std::abs ((double) s));
+    peak = std::max (peak, 1.0e-5);
+
+    const auto counted = std::min (rmsWindow, samples.size());
+    const auto meanPower = std::max (counted > 0 ? energy (samples, rmsWindow) / (double) counted : 0.0, 1.0e-10);
+
+    scale (samples, std::min (0.17 / std::sqrt (meanPower), 0.89 / peak));
+}
+
+void matchLayerLoudness (std::vector<std::vector<float>>& layers)
+{
+    constexpr size_t window = 8000;
+    if (layers.size() < 2)
+        return;
+
+    const auto top = energy (layers.back(), window);
+    for (size_t i = 0; i + 1 < layers.size(); ++i)
+    {
+        const auto gain = std::min (1.0, std::sqrt (top / std::max (energy (layers[i], window), 1.0e-12)));
+        if (gain < 1.0)
+            scale (layers[i], gain);
+    }
+}
+
+} // namespace kelvo

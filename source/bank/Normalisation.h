@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+namespace kelvo
+{
+/** Scales a sound so that its first 0.18 s (5,760 samples) sit at an RMS level of 0.17, unless
+    that would push its peak above 0.89, in which case the peak lands on 0.89. */
+void normalise (std::vector<float>& samples);
+
+/** Scales velocity layers (softest first) so that none is louder than the last, top layer in
+    their first 8,000 samples. A layer is never amplified. */
+void matchLayerLoudness (std::vector<std::vector<float>>& layers);
+
+} // namespace kelvo

@@ -1,0 +1,70 @@
+#include "Processor.h"
+
+#include <cmath>
+
+namespace kelvo
+{
+namespace
+{
+    /** Beyond this a host's position is taken as garbage rather than a place in a song. */
+    constexpr double maximumQuarterNotes = 1.0e9;
+}
+
+void Processor::decideClock (int blockLength) noexcept
+{
+    auto isPlaying = playing.load();
+    auto at = position;
+    auto beats = (double) fx (params::bpm);
+    bool synced = false;
+
+    if (live.host && wrapperType != wrapperType_Standalone)
+    {
+        if (auto* head = getPlayHead())
+        {
+            if (const auto info = head->getPosition())
+            {
+                if (const auto quarters = info->getPpqPosition();
+                    quarters.hasValue() && std::isfinite (*quarters) && std::abs (*quarters) < maximumQuarterNotes)
+                {
+                    isPlaying = info->getIsPlaying();
+                    at = *quarters * 4.0;
+                    if (const auto hostTempo = info->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
+                        beats = *hostTempo;
+                    synced = true;
+                }
+            }
+        }
+    }
+
+    beats = std::isfinite (beats) ? juce::jlimit (10.0, 600.0, beats) : 124.0;
+
+    if (live.midiOnly)
+        isPlaying = false;
+
+    // A new run starts from 0: after a stop, when the host stopped driving the clock, or while
+    // the transport is stopped.
+    const auto stops = stopCount.load();
+    if (! synced && (stops != seenStopCount || wasHostSynced || (! playing.load() && ! paused.load())))
+        at = 0.0;
+
+    if (stopClips.exchange (false) || stops != seenStopCount)
+        stopAllClips();
+    seenStopCount = stops;
+
+    // Steps fired in the last block only count while playback continues seamlessly.
+    if (! (wasPlaying && isPlaying && std::abs (at - lastPosition) <= 1e-5))
+        lastFired.fill (-1);
+
+    position = at;
+    hostSynced = synced;
+    tempo = (float) beats;
+
+    block.playing = isPlaying;
+    block.hostSynced = synced;
+    block.tempo = beats;
+    block.samplesPerStep = sampleRate * 15.0 / beats;
+    block.start = at;
+    block.length = blockLength;
+}
+
+} // namespace kelvo

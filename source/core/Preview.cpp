@@ -1,0 +1,157 @@
+#include "Processor.h"
+
+#include <cmath>
+
+namespace kelvo
+{
+float Processor::BrowserVoice::next (double rate) noexcept
+{
+    if (sample == nullptr)
+        return 0.0f;
+
+    const auto& x = *sample;
+    if (! (position >= 0.0) || position + 1.0 >= (double) x.size())
+    {
+        sample = nullptr; // reached the last sample
+        return 0.0f;
+    }
+
+    const auto i = (size_t) position;
+    const auto frac = (float) (position - (double) i);
+    const auto value = x[i] + (x[i + 1] - x[i]) * frac;
+    position += rate;
+    return value;
+}
+
+//==================================================================================================
+void Processor::preview (int track, int note, int velocity) noexcept
+{
+    const auto packed = juce::jlimit (0, limits::tracks - 1, track)
+                      | juce::jlimit (0, 127, note) << 8
+                      | juce::jlimit (0, 127, velocity) << 15;
+    previewMailbox.exchange (packed);
+}
+
+int Processor::previewSound (int index) noexcept
+{
+    const auto count = (int) bank->sounds.size();
+    if (index >= 0 && index < count)
+        soundMailbox.exchange (index);
+    return count;
+}
+
+void Processor::setGroovePreview (Processor* preview)
+{
+    const juce::SpinLock::ScopedLockType lock (previewLock);
+    if (preview != groovePreview)
+    {
+        groovePreview = preview;
+        ++grooveChanges;
+    }
+}
+
+/** The single-hit preview and the browser's sound, taken once per block from their mailboxes. */
+void Processor::takeMailboxes() noexcept
+{
+    const auto packed = previewMailbox.exchange (-1);
+    if (packed >= 0)
+        hit (packed & 0xff, (packed >> 8) & 0x7f, (packed >> 15) & 0x7f, (int) (2.0 * sampleRate), false, false);
+
+    const auto index = soundMailbox.exchange (-1);
+    if (index >= 0 && index < (int) bank->sounds.size())
+    {
+        const auto& sound = bank->sounds[(size_t) index];
+        const auto variants = (int) sound.samples.size();
+        fadingVoice = browserVoice;
+        browserVoice = {};
+        if (variants > 0)
+            browserVoice.sample = &sound.samples[(size_t) (sound.layers ? variants * 106 / 128 : 0)];
+        browserFade.jumpTo (0.0f);
+        browserFade.setTarget (1.0f); // jumps when the crossfade is shorter than a sample
+    }
+}
+
+/** The browser preview for one sub-block: the new sound crossfades over the one it replaced. */
+void Processor::renderBrowserPreview (float* out, int length) noexcept
+{
+    browserSounding = browserVoice.sample != nullptr || fadingVoice.sample != nullptr;
+    if (! browserSounding)
+        return;
+
+    const auto rate = Bank::sampleRate / sampleRate;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto x = browserFade.next();
+        const auto fading = fadingVoice.sample != nullptr ? fadingVoice.next (rate) : 0.0f;
+        out[i] = ((1.0f - x) * fading + x * browserVoice.next (rate)) * 0.5f;
+
+        if (! browserFade.isRamping())
+            fadingVoice = {};
+    }
+}
+
+//==================================================================================================
+void Processor::monitorPreview (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (isNonRealtime() || buffer.getNumChannels() < 2)
+        return;
+
+    const juce::SpinLock::ScopedTryLockType lock (previewLock);
+    auto* audition = lock.isLocked() ? groovePreview : nullptr;
+    const bool active = audition != nullptr && audition != this && audition->sampleRate == sampleRate;
+
+    if (active)
+    {
+        if (grooveChanges != grooveSeen)
+        {
+            grooveSeen = grooveChanges;
+            auditionHeld = auditionFade > 0.0f ? auditionLast : std::array<float, 2> {};
+            auditionBlend = 1.0f;
+        }
+    }
+    else if (auditionFade <= 0.0f)
+    {
+        return;
+    }
+
+    const auto step = (float) (1.0 / (0.004 * sampleRate));
+    const auto total = buffer.getNumSamples();
+    const auto gain = std::min (effects.masterGain(), 1.0f);
+
+    for (int start = 0; start < total; start += subBlockLength)
+    {
+        const auto length = std::min (subBlockLength, total - start);
+        auto* left = buffer.getWritePointer (0, start);
+        auto* right = buffer.getWritePointer (1, start);
+
+        if (active)
+        {
+            auditionBuffer.setSize (2, length, false, false, true);
+            auditionMidi.clear();
+            audition->processBlock (auditionBuffer, auditionMidi);
+            const auto* inL = auditionBuffer.getReadPointer (0);
+            const auto* inR = auditionBuffer.getReadPointer (1);
+
+            for (int i = 0; i < length; ++i)
+            {
+                auditionFade = std::min (1.0f, auditionFade + step);
+                auditionBlend = std::max (0.0f, auditionBlend - step);
+                auditionLast[0] = auditionBlend * auditionHeld[0] + (1.0f - auditionBlend) * inL[i] * gain;
+                auditionLast[1] = auditionBlend * auditionHeld[1] + (1.0f - auditionBlend) * inR[i] * gain;
+                left[i] += (auditionLast[0] - left[i]) * auditionFade;
+                right[i] += (auditionLast[1] - right[i]) * auditionFade;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                auditionFade = std::max (0.0f, auditionFade - step);
+                left[i] += (auditionLast[0] - left[i]) * auditionFade;
+                right[i] += (auditionLast[1] - right[i]) * auditionFade;
+            }
+        }
+    }
+}
+
+} // namespace kelvo

@@ -1,0 +1,161 @@
+#include "PlaybackRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvo;
+using namespace kelvo::testing;
+
+namespace
+{
+    /** A rig following a fake host that starts at `quarters` and moves on at its tempo. */
+    struct HostRig : Rig
+    {
+        FakePlayHead head;
+        double startQuarters = 0.0;
+
+        explicit HostRig (double quarters, std::optional<double> bpm = 120.0, bool hostPlaying = true)
+            : startQuarters (quarters)
+        {
+            head.beatsPerMinute = bpm;
+            head.isPlaying = hostPlaying;
+            edit ([] (Sequence& s)
+            {
+                s.host = true;
+                for (int k = 0; k < 16; ++k)
+                    s.writeStep (0, k).on = true;
+            });
+            processor->setPlayHead (&head);
+            beforeBlock = [this] (int done)
+            {
+                const auto tempo = head.beatsPerMinute.value_or (120.0);
+                head.quarterNotes = startQuarters + (head.isPlaying ? done / (48000.0 * 60.0 / tempo) : 0.0);
+            };
+        }
+
+        ~HostRig() { processor->setPlayHead (nullptr); }
+    };
+}
+
+TEST (HostClock, FollowsTheHostsPositionTempoAndPlayState)
+{
+    struct Case { const char* name; double quarters; std::optional<double> bpm; bool hostPlaying; std::vector<int> onsets; float tempo; };
+    const std::vector<Case> cases {
+        { "from quarter 1 at 120", 1.0, 120.0, true, { 0, 6000, 12000 }, 120.0f },
+        { "halfway into a step", 1.125, 120.0, true, { 3000, 9000 }, 120.0f },
+        { "at 60", 1.0, 60.0, true, { 0, 12000 }, 60.0f },
+        { "no tempo: the internal one", 1.0, std::nullopt, true, { 0, 6000, 12000 }, 120.0f },
+        { "stopped host", 1.0, 120.0, false, {}, 120.0f },
+        { "pre-roll", -0.5, 120.0, true, { 12000 }, 120.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HostRig rig (c.quarters, c.bpm, c.hostPlaying);
+        rig.render (15000, 500);
+        EXPECT_EQ (rig.onsets(), c.onsets);
+        EXPECT_TRUE (rig.processor->hostSynced.load());
+        EXPECT_EQ (rig.processor->tempo.load(), c.tempo);
+        if (! c.hostPlaying)
+        {
+            EXPECT_EQ (rig.processor->playhead.load(), -1.0f);
+        }
+    }
+}
+
+TEST (HostClock, TempoIsClampedAndNonsenseIgnored)
+{
+    struct Case { double bpm; float expected; };
+    for (const auto& c : { Case { 1000.0, 600.0f }, Case { 2.0, 10.0f }, Case { std::nan (""), 120.0f },
+                           Case { std::numeric_limits<double>::infinity(), 120.0f } })
+    {
+        HostRig rig (0.0, c.bpm);
+        rig.beforeBlock = nullptr;
+        rig.head.quarterNotes = 0.0;
+        rig.render (256, 256);
+        EXPECT_EQ (rig.processor->tempo.load(), c.expected) << c.bpm;
+    }
+
+    HostRig rig (0.0);
+    rig.beforeBlock = nullptr;
+    rig.head.quarterNotes = std::nan ("");
+    rig.render (256, 256);
+    EXPECT_FALSE (rig.processor->hostSynced.load());
+}
+
+TEST (HostClock, LosingTheHostPositionRewindsTheInternalClock)
+{
+    HostRig rig (2.0);
+    rig.processor->startTransport();
+    rig.render (3000, 500);
+    ASSERT_TRUE (rig.processor->hostSynced.load());
+    ASSERT_NEAR (rig.processor->playhead.load(), 8.0f + 2500.0f / 6000.0f, 1e-3);
+
+    rig.beforeBlock = [&] (int) { rig.head.quarterNotes.reset(); };
+    rig.render (6500, 500);
+    EXPECT_FALSE (rig.processor->hostSynced.load());
+    EXPECT_EQ (rig.onsets (3000), (std::vector<int> { 3000, 9000 })); // step 0 right away, then step 1
+}
+
+TEST (HostClock, SequencesThatIgnoreTheHostRunOnTheInternalClock)
+{
+    HostRig rig (5.0);
+    rig.edit ([] (Sequence& s) { s.host = false; });
+    rig.render (7000, 500);
+    EXPECT_TRUE (rig.onsets().empty()); // internal transport stopped
+    EXPECT_FALSE (rig.processor->hostSynced.load());
+
+    rig.processor->startTransport();
+    rig.render (7000, 500);
+    EXPECT_EQ (rig.onsets (7000), (std::vector<int> { 7000, 13000 }));
+}
+
+TEST (InternalClock, PauseKeepsThePositionAndStopRewinds)
+{
+    Rig rig;
+    rig.edit ([] (Sequence& s)
+    {
+        for (int k = 0; k < 16; ++k)
+            s.writeStep (0, k).on = true;
+    });
+    auto& p = *rig.processor;
+
+    p.startTransport();
+    rig.render (15000, 500);
+    EXPECT_NEAR (p.playhead.load(), 14500.0f / 6000.0f, 1e-4);
+    EXPECT_EQ (p.currentStep.load(), 2);
+
+    p.pauseTransport();
+    rig.render (6000, 500);
+    EXPECT_NEAR (p.playhead.load(), 2.5f, 1e-4); // paused: shows where it stands
+    EXPECT_EQ (p.currentStep.load(), -1);
+
+    p.startTransport();
+    rig.render (6000, 500);
+    EXPECT_EQ (rig.onsets (15000), (std::vector<int> { 21000 + 3000 })); // step 3 half a step after resuming
+
+    p.stopTransport();
+    rig.render (1000, 500);
+    EXPECT_EQ (p.playhead.load(), -1.0f);
+
+    p.startTransport();
+    rig.render (1000, 500);
+    EXPECT_EQ (rig.onsets (28000), (std::vector<int> { 28000 })); // from step 0 again
+}
+
+TEST (InternalClock, PlayheadWrapsInsideTheLoopRange)
+{
+    Rig rig;
+    rig.edit ([] (Sequence& s)
+    {
+        s.setLength (32);
+        s.loopBlock = true;
+        s.rangeStart = 20;
+        s.rangeEnd = 24;
+    });
+    rig.processor->startTransport();
+    rig.render (6 * 6000, 6000);
+    // The last block started at step 5 of the run: 20 + (5 mod 4).
+    EXPECT_FLOAT_EQ (rig.processor->playhead.load(), 21.0f);
+    EXPECT_EQ (rig.processor->currentStep.load(), 5);
+}

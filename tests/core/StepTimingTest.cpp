@@ -1,0 +1,200 @@
+#include "PlaybackRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvo;
+using namespace kelvo::testing;
+
+namespace
+{
+    Step on (int repeat = 1, int ms = 0, int chance = 100, int len = 4)
+    {
+        Step s;
+        s.on = true;
+        s.repeat = (std::uint8_t) repeat;
+        s.ms = (std::int8_t) ms;
+        s.chance = (std::uint8_t) chance;
+        s.len = (std::uint8_t) len;
+        return s;
+    }
+
+    struct TimingCase
+    {
+        const char* name;
+        int step;
+        int swing;
+        Step content;
+        std::vector<int> expected; // onsets in samples at 120 bpm, 48 kHz
+    };
+}
+
+// At 120 bpm and 48 kHz a step is 6,000 samples; swing 50 moves odd steps by a quarter step.
+TEST (StepTiming, OnsetsAreSampleAccurateForEveryBlockSize)
+{
+    const std::vector<TimingCase> cases {
+        { "first step", 0, 0, on(), { 0 } },
+        { "second step", 1, 0, on(), { 6000 } },
+        { "swung odd step", 1, 50, on(), { 7500 } },
+        { "swung even step", 2, 50, on(), { 12000 } },
+        { "swing and late shift", 1, 50, on (1, 10), { 7980 } },
+        { "early shift", 2, 0, on (1, -10), { 11520 } },
+        { "early shift on step 0 clamps", 0, 0, on (1, -10), { 0 } },
+        { "ratchet thirds", 1, 0, on (3), { 6000, 8000, 10000 } },
+        { "ratchet on a swung even step", 0, 50, on (2), { 0, 3750 } },
+        { "ratchet on a swung odd step", 1, 50, on (2), { 7500, 9750 } },
+        { "full swing", 1, 100, on(), { 9000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int block : { 1, 64, 333, 4096 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", block " + juce::String (block));
+            Rig rig;
+            rig.edit ([&] (Sequence& s)
+            {
+                s.swing = c.swing;
+                s.writeStep (0, c.step) = c.content;
+            });
+            rig.processor->startTransport();
+            rig.render (3 * 6000, block);
+            EXPECT_EQ (rig.onsets(), c.expected);
+        }
+    }
+}
+
+TEST (StepTiming, ChanceIsDeterministicPerTrackAndAbsoluteStep)
+{
+    for (const int chance : { 0, 50, 100 })
+    {
+        SCOPED_TRACE (chance);
+        std::vector<float> first;
+
+        for (int run = 0; run < 2; ++run)
+        {
+            Rig rig;
+            rig.edit ([&] (Sequence& s)
+            {
+                for (int k = 0; k < 16; ++k)
+                    s.writeStep (0, k) = on (1, 0, chance);
+            });
+            rig.processor->startTransport();
+            rig.render (48 * 6000, 2048); // three passes of the pattern
+
+            std::vector<int> expected;
+            for (int k = 0; k < 48; ++k)
+                if (Processor::chanceRoll (0, k) < chance)
+                    expected.push_back (k * 6000);
+            EXPECT_EQ (rig.onsets(), expected);
+
+            if (run == 0)
+                first = rig.left;
+            else
+                EXPECT_EQ (rig.left, first);
+        }
+    }
+
+    // Fresh rolls every pass, and an even spread for 50 percent.
+    int fired = 0;
+    for (int k = 0; k < 10000; ++k)
+        fired += Processor::chanceRoll (3, k) < 50 ? 1 : 0;
+    EXPECT_NEAR (fired, 5000, 200);
+    EXPECT_NE (Processor::chanceRoll (0, 5), Processor::chanceRoll (1, 5));
+}
+
+TEST (StepTiming, CycleRepeatsTheFirstStepsOfATrack)
+{
+    Rig rig;
+    rig.edit ([] (Sequence& s)
+    {
+        s.writeStep (0, 0) = on();
+        s.writeStep (0, 2) = on();
+        s.writeStep (0, 7) = on(); // beyond the cycle: never heard
+        s.cycle[0] = 3;
+    });
+    rig.processor->startTransport();
+    rig.render (20 * 6000, 512);
+
+    std::vector<int> expected;
+    for (int k = 0; k < 20; ++k)
+        if ((k % 16) % 3 != 1)
+            expected.push_back (k * 6000);
+    EXPECT_EQ (rig.onsets(), expected);
+}
+
+TEST (StepTiming, LoopRangesWrapThePlayPosition)
+{
+    // A 32-step pattern with steps 3 and 20 on, played for 40 steps.
+    struct Case { const char* name; bool loopBlock; int rangeStart, rangeEnd, bar; std::vector<int> steps; };
+    const std::vector<Case> cases {
+        { "whole pattern", false, 0, 0, 0, { 3, 20, 35 } },
+        { "range 2 to 6", true, 2, 6, 0, { 1, 5, 9, 13, 17, 21, 25, 29, 33, 37 } },
+        { "editing block 0", true, 0, 0, 0, { 3, 19, 35 } },
+        { "editing block 1", true, 0, 0, 1, { 4, 20, 36 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig;
+        rig.edit ([&] (Sequence& s)
+        {
+            s.setLength (32);
+            s.loopBlock = c.loopBlock;
+            s.rangeStart = c.rangeStart;
+            s.rangeEnd = c.rangeEnd;
+            s.bar = c.bar;
+            s.writeStep (0, 3) = on();
+            s.writeStep (0, 20) = on();
+        });
+        rig.processor->startTransport();
+        rig.render (40 * 6000, 1024);
+
+        std::vector<int> expected;
+        for (auto k : c.steps)
+            expected.push_back (k * 6000);
+        EXPECT_EQ (rig.onsets(), expected);
+    }
+}
+
+TEST (StepTiming, ALengthOneNoteReleasesAfterOneStep)
+{
+    Rig rig;
+    rig.processor->setParam ("decay1", 100.0f); // a 5 s envelope must not hold the note longer
+    rig.edit ([] (Sequence& s)
+    {
+        s.lanes[0] = TestSounds::held;
+        s.writeStep (0, 0) = on (1, 0, 100, 1);
+    });
+    rig.processor->startTransport();
+    rig.render (6000 + 20 * 432, 512);
+
+    const auto held = rig.left[5999];
+    ASSERT_GT (held, 0.1f);
+    const auto release = std::exp (-1.0 / (48000.0 * 0.009));
+    EXPECT_NEAR (rig.left[6000 + 432] / held, std::pow (release, 433), 0.01);
+    EXPECT_LT (rig.left[6000 + 10 * 432], held * 1e-4f);
+    EXPECT_EQ (rig.left.back(), 0.0f); // the voice ended below the end level
+    EXPECT_EQ (rig.processor->activeVoiceSlots(), 0);
+}
+
+TEST (StepTiming, StepsFireOncePerPassAcrossBlockEdges)
+{
+    // Ratchet 8 on every step at 124 bpm over awkward block sizes: every hit exactly once.
+    for (const int block : { 1, 333, 4096 })
+    {
+        SCOPED_TRACE (block);
+        Rig rig;
+        rig.processor->setParam ("bpm", 124.0f);
+        rig.edit ([] (Sequence& s)
+        {
+            s.setLength (4);
+            for (int k = 0; k < 4; ++k)
+                s.writeStep (0, k) = on (8);
+        });
+        rig.processor->startTransport();
+        const auto samplesPerStep = 48000.0 * 15.0 / 124.0;
+        rig.render ((int) (8 * samplesPerStep) - 200, block);
+        EXPECT_EQ (rig.onsets().size(), 64u);
+    }
+}
