@@ -25,7 +25,8 @@ Processor::Processor()
     auditionMidi.ensureSize (256);
     cacheParameterPointers();
 
-    // Factory program 0 replaces the default sequence once the program catalogue exists.
+    // A new instance holds factory program 0; the parameters keep their declared defaults.
+    edited = makeProgram (0, *bank);
     setDefaultPans();
     copyIntoLive (edited);
     seenGeneration = 0;

@@ -1,4 +1,4 @@
-#include "GrooveResources.h"
+#include "bank/BankData.h"
 #include "Programs.h"
 
 #include <algorithm>

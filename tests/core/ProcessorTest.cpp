@@ -24,8 +24,16 @@ TEST (Processor, FreshInstance)
         EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("pan" + juce::String (n))->load(), pans[(n - 1) % 6]) << n;
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("pan17")->load(), 0.0f);
 
-    // The live copy starts equal to the edited one.
+    // It holds factory program 0, and the live copy starts equal to it.
     const auto edited = p.snapshot();
+    const auto program = makeProgram (0, *p.bank);
+    EXPECT_EQ (edited.tracks, program.tracks);
+    EXPECT_EQ (edited.length(), program.length());
+    EXPECT_EQ (edited.lanes, program.lanes);
+    for (int t = 0; t < program.tracks; ++t)
+        for (int k = 0; k < program.length(); ++k)
+            EXPECT_EQ (edited.step (t, k), program.step (t, k)) << t << " " << k;
+
     const auto& live = ProcessorTestAccess::live (p);
     EXPECT_EQ (live.tracks, edited.tracks);
     EXPECT_EQ (live.length(), edited.length());

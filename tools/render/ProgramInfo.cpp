@@ -1,10 +1,11 @@
 #include "ProgramInfo.h"
+#include "pattern/Pattern.h"
 
 namespace kelvo
 {
-ProgramInfo programInfo (int)
+ProgramInfo programInfo (int index)
 {
-    return { "Kelvo Originals", "", 124.0 };
+    return { programBanks()[programBank (index)], programGenre (index), (double) programTempo (index) };
 }
 
 } // namespace kelvo
