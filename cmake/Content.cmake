@@ -7,6 +7,9 @@ set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources" CACHE INTERNAL 
 
 file(GLOB KELVO_CONTENT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.cpp")
 file(GLOB KELVO_CONTENT_HEADERS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.h")
+# The timbre table also describes the bank's synthesised sounds, so it follows their code.
+file(GLOB KELVO_CONTENT_SYNTH_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/bank/DrumSynth.*" "${CMAKE_CURRENT_SOURCE_DIR}/source/bank/Normalisation.*")
 add_executable(kelvo_sounds ${KELVO_CONTENT_SOURCES})
 kelvo_generator(kelvo_sounds)
 
@@ -42,7 +45,7 @@ add_custom_command(
         --work "${CMAKE_BINARY_DIR}/content/work"
     # The library's content follows from the generator's own sources and the manifest; relinking
     # the generator after an unrelated change elsewhere in the project does not rebuild it.
-    DEPENDS ${KELVO_CONTENT_SOURCES} ${KELVO_CONTENT_HEADERS} "${KELVO_CONTENT_MANIFEST}"
+    DEPENDS ${KELVO_CONTENT_SOURCES} ${KELVO_CONTENT_HEADERS} ${KELVO_CONTENT_SYNTH_SOURCES} "${KELVO_CONTENT_MANIFEST}"
     COMMENT "Building the sound library"
     VERBATIM)
 

@@ -160,16 +160,19 @@ TEST (Library, TimbresDescribeLengthAndBalance)
 {
     auto* table = lib().timbres.getDynamicObject();
     ASSERT_NE (table, nullptr);
-    std::set<juce::String> lengths;
+    const juce::StringArray lengths { "short", "medium", "long" };
+    const juce::StringArray balances { "bass-heavy", "dark", "warm", "bright", "airy" };
+    std::set<juce::String> seen;
     for (const auto& p : table->getProperties())
     {
-        const auto text = p.value.toString();
-        const auto length = text.upToFirstOccurrenceOf (",", false, false);
-        EXPECT_TRUE (length == "short" || length == "medium" || length == "long") << text;
-        EXPECT_TRUE (text.contains (", ")) << text;
-        lengths.insert (length);
+        const auto terms = juce::StringArray::fromTokens (p.value.toString(), ",", "");
+        ASSERT_EQ (terms.size(), 2) << p.value.toString();
+        EXPECT_TRUE (lengths.contains (terms[0])) << p.value.toString();
+        EXPECT_TRUE (balances.contains (terms[1].trim())) << p.value.toString();
+        seen.insert (p.value.toString());
     }
-    EXPECT_EQ (lengths.size(), 3u);
+    EXPECT_GE (seen.size(), 12u) << "the descriptions should tell sounds apart";
+    EXPECT_EQ (table->getProperties().size(), 1570) << "one per sound of the bank, synthesised ones included";
 }
 
 TEST (Library, NamesAreGenericExceptTheFactoryKitNames)

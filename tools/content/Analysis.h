@@ -16,7 +16,6 @@ struct Analysis
     double centroidHz = 0;     // power-weighted mean frequency (above 20 Hz) of the first half second
     double lowShare = 0;       // share of power below 200 Hz
     double highShare = 0;      // share of power above 5 kHz
-    double flatness = 0;       // spectral flatness (0 tonal .. 1 noise)
     double ringSeconds = 0;    // time until the level stays 40 dB below its peak
 };
 
@@ -74,7 +73,7 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
             power[k] += std::norm (buffer[k]);
     }
 
-    double total = 0, weighted = 0, low = 0, high = 0, logSum = 0;
+    double total = 0, weighted = 0, low = 0, high = 0;
     // Bins below 20 Hz (offsets and their slow decay) are not part of the sound's balance.
     const auto firstBin = size_t (std::ceil (20.0 * double (frame) / rate));
     for (size_t k = firstBin; k < power.size(); ++k)
@@ -86,15 +85,12 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
             low += power[k];
         if (hz > 5000)
             high += power[k];
-        logSum += std::log (power[k] + 1e-20);
     }
     if (total > 0)
     {
         result.centroidHz = weighted / total;
         result.lowShare = low / total;
         result.highShare = high / total;
-        const auto bins = double (power.size() - firstBin);
-        result.flatness = std::exp (logSum / bins) / (total / bins);
     }
 
     // Ring time from a 10 ms envelope.
@@ -118,10 +114,10 @@ inline Analysis analyse (const std::vector<float>& audio, double rate)
 }
 
 /** A short description of a sound from its analysis: a length class and a spectral balance,
-    such as "medium, bass-heavy" or "short, bright, noisy". */
+    such as "medium, bass-heavy" or "short, airy". */
 inline std::string timbreText (const Analysis& a)
 {
-    std::string text = a.ringSeconds < 0.25 ? "short" : a.ringSeconds < 1.0 ? "medium" : "long";
+    std::string text = a.ringSeconds < 0.25 ? "short" : a.ringSeconds < 1.5 ? "medium" : "long";
     if (a.lowShare > 0.5)
         text += ", bass-heavy";
     else if (a.centroidHz < 900)
@@ -132,10 +128,6 @@ inline std::string timbreText (const Analysis& a)
         text += ", bright";
     else
         text += ", airy";
-    if (a.flatness > 0.3)
-        text += ", noisy";
-    else if (a.flatness < 0.01)
-        text += ", tonal";
     return text;
 }
 

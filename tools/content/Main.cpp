@@ -12,6 +12,9 @@
 #include "Parallel.h"
 #include "Recordings.h"
 
+#include <bank/Bank.h>
+#include <bank/DrumSynth.h>
+
 #include <atomic>
 #include <iostream>
 #include <set>
@@ -244,8 +247,27 @@ int main (int argc, char** argv)
         shipped.push_back (select (std::move (candidates), std::move (required), spec.count, seen, names));
     }
 
-    // Quantise, encode and archive.
+    // The timbre table starts with the bank's synthesised sounds (they come first in the bank):
+    // index 96 style + 12 colour + role.
     auto* timbres = new juce::DynamicObject();
+    {
+        using kelvo::DrumSynth::colours, kelvo::DrumSynth::roles, kelvo::DrumSynth::styles;
+        std::vector<std::pair<juce::String, juce::String>> synthTimbres ((size_t) kelvo::DrumSynth::soundCount);
+        parallelFor ((size_t) (colours * roles), threads, [&synthTimbres] (size_t i) {
+            const auto colour = int (i) / roles, role = int (i) % roles;
+            const auto sounds = kelvo::DrumSynth::makeSounds (colour, role);
+            for (int style = 0; style < styles; ++style)
+            {
+                const auto& s = sounds[(size_t) style];
+                synthTimbres[(size_t) (colours * roles * style + roles * colour + role)]
+                    = { s.name, juce::String (timbreText (analyse (s.samples.front(), sampleRate))) };
+            }
+        });
+        for (const auto& [name, timbre] : synthTimbres)
+            timbres->setProperty (name, timbre);
+    }
+
+    // Quantise, encode and archive.
     std::map<juce::String, int> licenceCounts;
     juce::int64 flacBytes = 0;
     for (size_t c = 0; c < 3; ++c)
