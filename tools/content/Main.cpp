@@ -37,7 +37,8 @@ Options:
   --work DIR           scratch folder for renders (default: a folder beside DIR)
   --fluidsynth PATH    the fluidsynth program (default: /usr/bin/fluidsynth)
   --threads N          worker threads (default: the number of cores, at most 8)
-  --verbose            list the candidate sounds that were dropped, and why
+  --verbose            report each fluidsynth run and list the candidate sounds that were
+                       dropped, and why
   --update-manifest    write FILE from the installed packages instead of checking it, then stop
   --help               show this text
 )";
@@ -200,6 +201,7 @@ int main (int argc, char** argv)
     SourcePaths paths;
     paths.workDirectory = workDir;
     paths.threads = threads;
+    paths.verbose = verbose;
     if (option ("--fluidsynth").isNotEmpty())
         paths.fluidsynth = juce::File (option ("--fluidsynth"));
     if (! renderRecordings (plans, paths, error))

@@ -717,7 +717,7 @@ bool renderRecordings (std::vector<RecordingPlan>& plans, const SourcePaths& pat
                 b.raw.loadFileAsData (raw);
                 const auto* frames = static_cast<const float*> (raw.getData());
                 const auto frameCount = raw.getSize() / (2 * sizeof (float));
-                if (std::getenv ("KELVO_CONTENT_DEBUG") != nullptr)
+                if (paths.verbose)
                     std::printf ("%s: %d takes, %.1f s rendered, last slot at %.1f s\n", b.midi.getFileName().toRawUTF8(),
                                  int (b.takes.size()), double (frameCount) / sampleRate, b.slotStarts.back());
                 for (size_t k = 0; k < b.takes.size(); ++k)

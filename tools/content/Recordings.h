@@ -10,6 +10,7 @@ struct SourcePaths
     juce::File fluidsynth { "/usr/bin/fluidsynth" };
     juce::File workDirectory; // scratch space for MIDI files and renders
     int threads = 2;
+    bool verbose = false; // report each fluidsynth run
 };
 
 /** One recorded take: a note rendered from a soundfont, or a sample file. */
