@@ -74,10 +74,3 @@ function(kelvo_content_test_dependency)
     endif()
 endfunction()
 cmake_language(DEFER CALL kelvo_content_test_dependency)
-
-# JUCE 7.0.5's FLAC reader shifts negative samples left, which UndefinedBehaviorSanitizer stops
-# on. Every sound of the library (and many of its sources) is FLAC, so sanitizer trees exempt
-# JUCE's own code, and only it, from that one check.
-if(KELVO_SANITIZER STREQUAL "address")
-    target_compile_options(kelvo_juce PRIVATE -fno-sanitize=shift-base)
-endif()
