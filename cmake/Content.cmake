@@ -3,6 +3,18 @@
 # and sample archives into ${CMAKE_BINARY_DIR}/resources; the target `kelvo_content` runs it
 # whenever the generator's sources or the input manifest change. It uses up to 8 threads.
 
+# A tree may embed the resources another tree built (the sanitizer trees reuse the release
+# tree's), instead of building the library again with an instrumented generator.
+set(KELVO_PREBUILT_RESOURCES "" CACHE PATH "Folder of resources built by another build tree")
+
+if(KELVO_PREBUILT_RESOURCES)
+    set(KELVO_GENERATED_RESOURCE_DIR "${KELVO_PREBUILT_RESOURCES}" CACHE INTERNAL "")
+    file(GLOB KELVO_PREBUILT_FILES "${KELVO_PREBUILT_RESOURCES}/*.json" "${KELVO_PREBUILT_RESOURCES}/*.zip")
+    list(APPEND KELVO_GENERATED_RESOURCES ${KELVO_PREBUILT_FILES})
+    add_custom_target(kelvo_content)
+    return()
+endif()
+
 set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources" CACHE INTERNAL "")
 
 file(GLOB KELVO_CONTENT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/content/*.cpp")
