@@ -13,11 +13,11 @@ endif()
 string(APPEND CMAKE_C_FLAGS " -fsanitize=fuzzer-no-link")
 string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
 
-# UndefinedBehaviorSanitizer reports two things JUCE relies on by design: left shifts of negative
-# numbers (its FLAC reader; defined behaviour since C++20) and, under clang, enum values beyond the
-# declared ones (its numbered discrete channels). JUCE's own sources are spared those two checks;
-# the system's code keeps them.
-target_compile_options(kelvo_juce PRIVATE -fno-sanitize=shift-base,enum)
+# clang's UndefinedBehaviorSanitizer also checks enum values beyond the declared ones, which JUCE
+# relies on by design (its numbered discrete channels, met while a WAV header is read). JUCE's own
+# sources are spared that check (as they are the negative shifts, see Sanitizers.cmake); the
+# system's code keeps it.
+target_compile_options(kelvo_juce PRIVATE -fno-sanitize=enum)
 
 set(KELVO_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
 

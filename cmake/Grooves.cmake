@@ -3,6 +3,11 @@
 # `kelvo_content`, when the build has it), so that kits can use every sound of the library. The
 # generator runs on every build but rewrites a file only when its content changes.
 
+if(KELVO_PREBUILT_RESOURCES)
+    add_custom_target(kelvo_grooves) # the groove catalogues came with the prebuilt resources
+    return()
+endif()
+
 if(NOT DEFINED KELVO_GENERATED_RESOURCE_DIR)
     set(KELVO_GENERATED_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources")
 endif()

@@ -9,6 +9,9 @@ set(KELVO_JUCE_MODULES
     juce_gui_extra)
 
 add_library(kelvo_juce OBJECT)
+if(KELVO_JUCE_SANITIZER_EXCEPTIONS)
+    target_compile_options(kelvo_juce PRIVATE ${KELVO_JUCE_SANITIZER_EXCEPTIONS})
+endif()
 
 # The system libraries the modules need (ALSA, freetype, rt...), without the modules' sources,
 # which only kelvo_juce compiles.

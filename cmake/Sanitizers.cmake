@@ -6,6 +6,9 @@ set(KELVO_SANITIZER "" CACHE STRING "Sanitizer build: address or thread (empty f
 
 if(KELVO_SANITIZER STREQUAL "address")
     set(KELVO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # JUCE's FLAC reader shifts negative values left (well defined in practice, undefined in
+    # the language); that one check is left out for the JUCE modules only, never for our code.
+    set(KELVO_JUCE_SANITIZER_EXCEPTIONS -fno-sanitize=shift-base)
 elseif(KELVO_SANITIZER STREQUAL "thread")
     set(KELVO_SANITIZER_FLAGS -fsanitize=thread)
 elseif(NOT KELVO_SANITIZER STREQUAL "")
