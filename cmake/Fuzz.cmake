@@ -22,8 +22,9 @@ target_compile_options(kelvo_juce PRIVATE -fno-sanitize=enum)
 set(KELVO_FUZZ_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
 
 # kelvo_fuzz(NAME SOURCE SECONDS): builds tests/fuzz/targets/SOURCE as kelvo_fuzz_NAME and runs it
-# as the ctest entry fuzz_NAME for SECONDS from the seeds in tests/fuzz/corpus/NAME. New inputs go to a corpus in the
-# build tree (never into the sources); a failing input is saved as fuzz/NAME-crash-... there.
+# as the ctest entry fuzz_NAME for SECONDS from the seeds in tests/fuzz/corpus/NAME. New inputs go
+# to a corpus in the build tree (never into the sources); a failing input is saved there as
+# fuzz/NAME-crash-... (or -timeout-, -oom-).
 function(kelvo_fuzz name source seconds)
     set(target "kelvo_fuzz_${name}")
     add_executable(${target} "${KELVO_FUZZ_DIR}/targets/${source}")
