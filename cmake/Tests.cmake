@@ -43,9 +43,13 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endforeach()
 
-# The host test loads the built bundle, so the bundle must exist before the tests run.
+# The host test loads the built bundle, so the bundle must exist before the tests run. It counts
+# the plug-in's heap calls with the interposer of the core tests, which the loaded bundle reaches
+# only when the executable exports it.
 if(TARGET kelvo_tests_host)
     add_dependencies(kelvo_tests_host KelvoLab_VST3)
+    target_sources(kelvo_tests_host PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests/core/AllocationCounter.cpp")
+    set_target_properties(kelvo_tests_host PROPERTIES ENABLE_EXPORTS ON)
 endif()
 
 # The command-line tests run the built tools.

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "core/AllocationCounter.h"
 #include "core/Processor.h"
 
 #include <atomic>
@@ -248,4 +249,33 @@ TEST (Conformance, GarbageFromTheHost)
     midi.clear();
     plugin->processBlock (empty, midi);
     ASSERT_TRUE (play (*plugin, 512, 8));
+}
+
+TEST (Conformance, NoHeapCallsWhileProcessing)
+{
+    if (! kelvo::testing::callsAreCounted())
+        GTEST_SKIP() << "sanitizer builds keep their own allocator";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (play (*plugin, 256, 64, 1)); // warm up: voices, effects and the host's queues
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    kelvo::testing::resetAudioThreadCalls();
+    for (int b = 0; b < 400; ++b)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 16, (juce::uint8) 110), b % 256);
+        midi.addEvent (juce::MidiMessage::noteOff (10, 36 + (b + 8) % 16), (b * 7) % 256);
+        kelvo::testing::AudioThreadScope audio;
+        plugin->processBlock (buffer, midi);
+    }
+    const auto calls = kelvo::testing::audioThreadCalls();
+    EXPECT_EQ (calls.allocations, 0);
+    EXPECT_EQ (calls.frees, 0);
+    // JUCE's VST3 wrapper and host each take their own uncontended callback lock around every
+    // block, so locks are not counted here; the processor's own blocks take none (core tests).
 }
