@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace kelvo;
 using kelvo::fuzzing::stateOf;
 
 namespace
 {
-/** Keeps the shared bank alive for the whole test run, so processors made one after another do
-    not rebuild it. */
-const juce::SharedResourcePointer<Bank> keepBank;
+/** Keeps the shared bank alive while the tests run, so processors made one after another do not
+    rebuild it; made once JUCE is up and let go before it shuts down. */
+struct KeepBank : ::testing::Environment
+{
+    void SetUp() override { bank.emplace(); }
+    void TearDown() override { bank.reset(); }
+    std::optional<juce::SharedResourcePointer<Bank>> bank;
+};
+[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new KeepBank);
 
 constexpr float standardPans[] { 0, 0, -18, 18, -11, 27 };
 
