@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace kelvo
 {
@@ -124,7 +126,16 @@ DecodedArchive decodeArchive (const void* data, size_t size)
         return decoded;
 
     juce::MemoryInputStream archive (data, size, false);
-    juce::ZipFile zip (archive);
+    std::optional<juce::ZipFile> listing;
+    {
+        // Listing an archive turns every entry's date into a juce::Time through the C library's
+        // time-zone state, which is not safe from several threads at once: archives decoded in
+        // parallel take turns here (the decoding itself runs freely).
+        static std::mutex listingLock;
+        const std::lock_guard<std::mutex> lock (listingLock);
+        listing.emplace (archive);
+    }
+    auto& zip = *listing;
     const auto stored = locateStoredEntries (static_cast<const std::uint8_t*> (data), size);
     const auto inPlace = (int) stored.size() == zip.getNumEntries();
 
