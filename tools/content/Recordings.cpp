@@ -717,6 +717,12 @@ bool renderRecordings (std::vector<RecordingPlan>& plans, const SourcePaths& pat
                 b.raw.loadFileAsData (raw);
                 const auto* frames = static_cast<const float*> (raw.getData());
                 const auto frameCount = raw.getSize() / (2 * sizeof (float));
+                // A short file (a full disk, say) would silently drop the last takes.
+                if (frameCount < size_t (std::llround (b.slotStarts.back() * sampleRate)))
+                {
+                    failed = true;
+                    return;
+                }
                 if (paths.verbose)
                     std::printf ("%s: %d takes, %.1f s rendered, last slot at %.1f s\n", b.midi.getFileName().toRawUTF8(),
                                  int (b.takes.size()), double (frameCount) / sampleRate, b.slotStarts.back());
@@ -734,7 +740,7 @@ bool renderRecordings (std::vector<RecordingPlan>& plans, const SourcePaths& pat
             });
     if (failed)
     {
-        error = "fluidsynth could not render the soundfont notes; check that the fluidsynth package is installed.";
+        error = "fluidsynth could not render the soundfont notes; check that the fluidsynth package is installed and the disk has room.";
         return false;
     }
 
