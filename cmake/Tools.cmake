@@ -2,7 +2,6 @@
 
 add_executable(kelvo_render
     "${CMAKE_SOURCE_DIR}/tools/render/RenderMain.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/render/OfflineRender.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/render/ProgramInfo.cpp")
+    "${CMAKE_SOURCE_DIR}/tools/render/OfflineRender.cpp")
 set_target_properties(kelvo_render PROPERTIES OUTPUT_NAME kelvo-render)
 kelvo_target(kelvo_render)

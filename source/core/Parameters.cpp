@@ -174,11 +174,10 @@ void Processor::cacheParameterPointers()
 
 void Processor::setDefaultPans()
 {
-    static constexpr float pans[] { 0.0f, 0.0f, -18.0f, 18.0f, -11.0f, 27.0f };
     const auto last = std::max (16, edited.tracks);
 
     for (int n = 1; n <= last; ++n)
-        setParam (params::trackId (params::pan, n), pans[(n - 1) % 6]);
+        setParam (params::trackId (params::pan, n), params::defaultPans[(size_t) ((n - 1) % 6)]);
 }
 
 } // namespace kelvo

@@ -38,6 +38,9 @@ namespace params
               bits, hold, crushMix, echoOn, crushOn, delayMs, delayFeedback, delayMix, hallSize, hallDamp, hallMix,
               delayOn, reverbOn };
 
+    /** The pans a new pattern's tracks get ("pan" n takes entry (n - 1) mod 6). */
+    inline constexpr std::array<float, 6> defaultPans { 0.0f, 0.0f, -18.0f, 18.0f, -11.0f, 27.0f };
+
     /** "tune" and 3 give "tune3": the id of a per-track parameter for track number n (1..256). */
     juce::String trackId (TrackParam which, int trackNumber);
 

@@ -11,9 +11,6 @@ namespace
     /** The version written now; states of versions 1 to 6 are read. */
     constexpr int stateVersion = 6;
 
-    /** The pans a new pattern's tracks get, repeating every six tracks. */
-    constexpr float standardPans[] { 0.0f, 0.0f, -18.0f, 18.0f, -11.0f, 27.0f };
-
     const juce::Identifier rootType ("KelvoLab");
     const juce::Identifier controlsType ("Controls");
     const juce::Identifier sequenceType ("Sequence");
@@ -115,7 +112,7 @@ namespace
             {
                 const auto track = n - 1;
                 const auto soundTrack = restored.regions[(size_t) track] == nullptr;
-                add (params::trackId (params::pan, n), track < panned && soundTrack ? standardPans[track % 6] : 0.0f);
+                add (params::trackId (params::pan, n), track < panned && soundTrack ? params::defaultPans[(size_t) (track % 6)] : 0.0f);
             }
         }
 
@@ -177,7 +174,7 @@ namespace
             set (params::trackId (params::volume, n), n <= 2 ? -3.0f : n == 3 ? -6.0f : -5.0f);
         }
         for (int n = 1; n <= std::max (16, tracks); ++n)
-            set (params::trackId (params::pan, n), standardPans[(n - 1) % 6]);
+            set (params::trackId (params::pan, n), params::defaultPans[(size_t) ((n - 1) % 6)]);
 
         set ("bpm", programTempo (program));
         set ("drive", program == 2 ? 39.0f : 22.0f);

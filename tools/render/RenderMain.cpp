@@ -2,7 +2,6 @@
 // file) without a host, on the same processor the plug-in runs.
 
 #include "OfflineRender.h"
-#include "ProgramInfo.h"
 #include "clips/MidiClip.h"
 
 #include <cstdio>
@@ -98,9 +97,9 @@ void list (Processor& processor, const juce::String& what)
     {
         for (int i = 0; i < processor.getNumPrograms(); ++i)
         {
-            const auto info = programInfo (i);
-            std::printf ("%d\t%s\t%s\t%s\t%s\n", i, processor.getProgramName (i).toRawUTF8(), info.bank.toRawUTF8(),
-                         info.genre.toRawUTF8(), juce::String (info.tempo).toRawUTF8());
+            std::printf ("%d\t%s\t%s\t%s\t%s\n", i, processor.getProgramName (i).toRawUTF8(),
+                         programBanks()[programBank (i)].toRawUTF8(), programGenre (i).toRawUTF8(),
+                         juce::String (programTempo (i)).toRawUTF8());
         }
     }
     else if (what == "sounds")
@@ -200,8 +199,8 @@ int run (const juce::ArgumentList& args)
 
     if (midiText.isNotEmpty())
     {
-        std::array<bool, limits::tracks> include {};
-        include.fill (true);
+        // Muted tracks stay out of the file, as in the editor's MIDI drag.
+        const auto include = processor.audibleTracks (sequence.tracks);
         const auto clip = makeMidiClip (sequence, *processor.bank, include, bpm, MidiScope::fullPattern, 0, mapping != "pitched");
         const auto midiFile = fileArgument (midiText);
         juce::MemoryOutputStream bytes;
