@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelvo;
 
@@ -17,7 +19,8 @@ namespace
 
     bool hasDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
-    /** Runs with PATH naming an empty folder and no display, so no browser can start; restores both. */
+    /** Runs with PATH naming an empty folder and no display, so no browser can start, and with the
+        launcher's complaints sent to /dev/null; restores all three. */
     struct NoBrowser
     {
         NoBrowser()
@@ -25,9 +28,14 @@ namespace
             folder.createDirectory();
             setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
             unsetenv ("DISPLAY");
+            const auto null = open ("/dev/null", O_WRONLY);
+            dup2 (null, STDERR_FILENO);
+            close (null);
         }
         ~NoBrowser()
         {
+            dup2 (savedStderr, STDERR_FILENO);
+            close (savedStderr);
             setenv ("PATH", path.toRawUTF8(), 1);
             if (display.isNotEmpty())
                 setenv ("DISPLAY", display.toRawUTF8(), 1);
@@ -50,6 +58,7 @@ namespace
         const juce::String path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
         const juce::String display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
         const juce::File folder = juce::File::createTempFile ("kelvo-no-browser");
+        const int savedStderr = dup (STDERR_FILENO);
     };
 
     /** The panel over a stand-in for the editor, in a real window, driven through the window's peer. */
