@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvo
@@ -300,11 +301,6 @@ void Processor::loadProgram (int index)
     if (index < 0 || index >= programNames().size())
         return;
 
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getValue() != ranged->getDefaultValue())
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
-
     armed = false;
 
     auto program = makeProgram (index, *bank);
@@ -318,8 +314,30 @@ void Processor::loadProgram (int index)
         s = std::move (program);
     }, true);
 
+    // Every parameter goes to its default, then to the program's settings (later settings of an
+    // id win; unknown ids are skipped). Only the parameters whose value changes are set, once
+    // each and to their final value, as one host gesture: hosts that forward reported edits to
+    // the processor later (possibly after a state restore) then carry no values the program did
+    // not change, and the audio path sees no detour through the default.
+    std::unordered_map<juce::String, float> settings;
     for (const auto& [id, value] : programSettings (index, tracks))
-        setParam (id, value); // unknown ids do nothing
+        settings[id] = value;
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto setting = settings.find (ranged->paramID);
+        const auto target = setting != settings.end() ? ranged->convertTo0to1 (setting->second) : ranged->getDefaultValue();
+        if (ranged->convertFrom0to1 (ranged->getValue()) == ranged->convertFrom0to1 (target))
+            continue;
+
+        ranged->beginChangeGesture();
+        ranged->setValueNotifyingHost (target);
+        ranged->endChangeGesture();
+    }
 }
 
 //==================================================================================================

@@ -60,6 +60,29 @@ namespace
         }
     }
 
+    /** Collects the parameter edits the plug-in reports, as a host does to forward them to the
+        processor with its next block. */
+    struct EditLog : juce::AudioProcessorParameter::Listener
+    {
+        explicit EditLog (juce::AudioPluginInstance& p) : plugin (p)
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~EditLog() override
+        {
+            for (auto* parameter : plugin.getParameters())
+                parameter->removeListener (this);
+        }
+
+        void parameterValueChanged (int index, float value) override { edits.emplace_back (index, value); }
+        void parameterGestureChanged (int, bool) override {}
+
+        juce::AudioPluginInstance& plugin;
+        std::vector<std::pair<int, float>> edits;
+    };
+
     float storedValue (const juce::ValueTree& state, const juce::String& id)
     {
         return (float) state.getChildWithName ("Controls").getChildWithProperty ("id", id)["value"];
@@ -147,4 +170,41 @@ TEST (Host, RestoreAndProgramParameterInEitherOrderKeepTheSavedState)
         EXPECT_NEAR (plugin->getParameters()[driveIndex]->getValue(), 0.7f, 1e-4f) << order.name;
         EXPECT_EQ (plugin->getCurrentProgram(), chromeRoller) << order.name;
     }
+}
+
+TEST (Host, EditsOfAProgramChangeForwardedAfterTheRestoreKeepTheSavedState)
+{
+    // Some hosts queue the edits a plug-in reports and hand them to its processor with the next
+    // block; when the program parameter is set just before the restore, the program's own edits
+    // then arrive after it. A program change reports only the parameters it changes, each once
+    // with its final value: what the saved program left alone (Drive here) is not overwritten.
+    const auto saved = savedSession();
+    ASSERT_TRUE (saved.isValid());
+    const auto hosted = hostedState (saved);
+
+    auto reference = load();
+    ASSERT_NE (reference, nullptr);
+    reference->setStateInformation (hosted.getData(), (int) hosted.getSize());
+    const auto expected = stateNow (*reference);
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+
+    std::vector<std::pair<int, float>> queued;
+    {
+        EditLog log (*plugin);
+        plugin->setCurrentProgram (chromeRoller);
+        stateNow (*plugin); // the program change reaches the plug-in
+        queued = log.edits;
+    }
+    plugin->setStateInformation (hosted.getData(), (int) hosted.getSize());
+    for (const auto& [index, value] : queued)
+        plugin->getParameters()[index]->setValue (value);
+    play (*plugin);
+
+    const auto state = stateNow (*plugin);
+    EXPECT_NEAR (storedValue (state, "drive"), 70.0f, 1e-3f);
+    EXPECT_TRUE (state.getChildWithName ("Controls").isEquivalentTo (expected.getChildWithName ("Controls")));
+    EXPECT_TRUE (state.getChildWithName ("Sequence").isEquivalentTo (expected.getChildWithName ("Sequence")));
 }
