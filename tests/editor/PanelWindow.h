@@ -1,11 +1,8 @@
 #pragma once
 
-#include "bank/Bank.h"
 #include "editor/Look.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace juce
 {
@@ -14,15 +11,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // the m
 
 namespace kelvo::testing
 {
-/** Keeps the shared bank alive while the tests run, so processors made one after another do not
-    rebuild it; made once JUCE is up and let go before it shuts down. */
-struct KeepBank : ::testing::Environment
-{
-    void SetUp() override { bank.emplace(); }
-    void TearDown() override { bank.reset(); }
-    std::optional<juce::SharedResourcePointer<Bank>> bank;
-};
-
 inline bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
 /** A real top-level window holding one panel at the origin, with the editor's skin installed and

@@ -5,6 +5,7 @@
 #include "editor/RackPanel.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace kelvo;
@@ -12,7 +13,15 @@ using namespace kelvo::testing;
 
 namespace
 {
-[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new KeepBank);
+/** Keeps the shared bank alive while the tests run, so processors made one after another do not
+    rebuild it; made once JUCE is up and let go before it shuts down. */
+struct SharedBank : ::testing::Environment
+{
+    void SetUp() override { bank.emplace(); }
+    void TearDown() override { bank.reset(); }
+    std::optional<juce::SharedResourcePointer<Bank>> bank;
+};
+[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new SharedBank);
 
 constexpr int rackWidth = 201, rackHeight = 631;
 
