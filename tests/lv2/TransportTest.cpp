@@ -186,7 +186,7 @@ namespace
     };
 }
 
-TEST (Lv2Transport, PlaysAsForAHostReportingEveryBlock)
+TEST (Lv2Bundle, PlaysAsForAHostReportingEveryBlock)
 {
     struct Case { const char* name; Style style; double rate; double bpm; };
     const std::vector<Case> cases {
@@ -204,7 +204,7 @@ TEST (Lv2Transport, PlaysAsForAHostReportingEveryBlock)
     }
 }
 
-TEST (Lv2Transport, WithoutAHostTempoPlaysAtItsOwn)
+TEST (Lv2Bundle, WithoutAHostTempoPlaysAtItsOwn)
 {
     // jalv without a JACK timebase gives neither tempo nor bar: the plug-in's own tempo (124 bpm)
     // runs from the frame the host gives.
