@@ -20,8 +20,8 @@ namespace kelvo
     - Otherwise time:frame. A frame inside the block now starting is a change where the transport
       already is (a start, a stop, or a tempo change, which Ardour reports at its place inside
       the block while the wrapper hands every event over at the block start), so the position
-      carries on, at the new tempo from there; only a new tempo that the host's bar (or, without
-      one, a stopped transport) shows to be the whole session's places it anew. Any other frame
+      carries on, at the new tempo from there; only a new tempo that the host's bar (or, where
+      the bar cannot tell, a stopped transport) shows to be the whole session's places it anew. Any other frame
       is a relocation, placed at frame x tempo: the quarter notes since the session start at a
       constant tempo. The bar and meter cannot place a relocation better: the wrapper drops
       time:barBeat, and the bar alone leaves the position inside it unknown.
