@@ -7,6 +7,7 @@
 #include "core/PadRecording.h"
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
+#include "core/Lv2Transport.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
 #include "pattern/Pattern.h"
@@ -34,6 +35,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    void setPlayHead (juce::AudioPlayHead* head) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -232,6 +236,7 @@ private:
     //==============================================================================================
     // The engine (audio thread).
     double sampleRate = 48000.0;
+    Lv2Transport lv2Transport; // the play head under the LV2 wrapper
     double position = 0.0; // steps since the start of the run
     bool wasPlaying = false, wasHostSynced = false;
     int seenStopCount = 0;
