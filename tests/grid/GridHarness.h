@@ -13,8 +13,31 @@
 #include <optional>
 #include <vector>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // the message loop's own step
+}
+
 namespace kelvo::testing
 {
+/** Delivers the messages already posted (the build permits no modal loops, so there is no
+    runDispatchLoopUntil). */
+inline void pump()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Runs the message loop, timers included, until `done` or for at most a second. */
+inline void pumpUntil (const std::function<bool()>& done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
 /** Something to drag a bank sound from, like a row of the sound browser. */
 class SoundSource : public juce::Component
 {
@@ -140,8 +163,12 @@ struct GridHarness
         edit ([=] (Sequence& s)
         {
             for (int t = s.tracks; t > index; --t)
+            {
                 s.lanes[(size_t) t] = s.lanes[(size_t) t - 1];
+                s.regions[(size_t) t] = s.regions[(size_t) t - 1];
+            }
             s.lanes[(size_t) index] = sound;
+            s.regions[(size_t) index] = nullptr;
             ++s.tracks;
         });
     }
