@@ -1,6 +1,6 @@
 #include "Room.h"
 
-#include "core/DelayRead.h"
+#include "effects/DelayRead.h"
 
 #include <algorithm>
 #include <cmath>

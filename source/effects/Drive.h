@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EffectBuses.h"
-#include "core/FastTanh.h"
+#include "effects/MixBuses.h"
+#include "effects/FastTanh.h"
 
 #include <cmath>
 
