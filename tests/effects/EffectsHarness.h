@@ -71,6 +71,7 @@ struct Rendered
 {
     std::vector<float> left, right;
     int idleSubBlocks = 0;
+    std::vector<bool> idle; // per sub-block: whether it took the idle path
 };
 
 /** A drum-like test tone: a sharp attack into an exponential decay, with a little stereo. */
@@ -178,8 +179,10 @@ inline Rendered render (EffectsChain& chain, const Passage& passage,
         {
             chain.skipIdle (n, out.left.data() + start, out.right.data() + start);
             ++out.idleSubBlocks;
+            out.idle.push_back (true);
             continue;
         }
+        out.idle.push_back (false);
         chain.process (buses->input(), n, out.left.data() + start, out.right.data() + start, nullptr);
     }
     return out;

@@ -27,6 +27,7 @@ EffectSettings settingsAt (int sample)
     EffectSettings s; // every effect on at its default, with a shorter echo tail
     s.echoFeedback = 20.0f;
     s.punch = 45.0f;
+    s.tone = 5.0f; // the darkest drive filters decay the slowest
     const double t = sample / rate;
     if (t > 3.0)
         s.master = -1.0f; // a master ramp while the tails still ring
@@ -62,6 +63,15 @@ TEST (IdlePath, SkippingSilentSubBlocksSoundsTheSameAsProcessingThem)
         EXPECT_LT (largestDifference (fast.left, full.left), 1.0e-6f) << blockSize;
         EXPECT_LT (largestDifference (fast.right, full.right), 1.0e-6f) << blockSize;
         EXPECT_GT (peak (full.left, passage.size() - (size_t) (silenceSeconds * rate)), 0.05f) << "the second phrase sounds";
+
+        // By the end of the first silence every tail has ended in exact silence, and the chain is
+        // back on its idle path.
+        const auto secondPhrase = (size_t) ((0.6 + silenceSeconds) * rate);
+        const auto lastSecond = secondPhrase - (size_t) rate;
+        EXPECT_EQ (peak (full.left, lastSecond, secondPhrase), 0.0f);
+        EXPECT_EQ (peak (full.right, lastSecond, secondPhrase), 0.0f);
+        for (auto b = lastSecond / (size_t) blockSize + 1; b < secondPhrase / (size_t) blockSize - 1; ++b)
+            ASSERT_TRUE (fast.idle[b]) << "sub-block " << b;
     }
 }
 
