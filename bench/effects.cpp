@@ -5,7 +5,8 @@
 // Goals: the idle path over a silent second costs under 0.1% of one core at 48 kHz; the chain with
 // every effect active costs under 1 microsecond per output sample.
 
-#include "core/EffectsChain.h"
+#include "core/TrackStrip.h"
+#include "effects/Effects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,20 +21,29 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = EffectsChain::maxSubBlock;
 
-/** One sub-block of noise on every bus, as a track sending to every effect would give. */
-EffectBuses noiseBuses (float sendLevel)
+/** One sub-block of noise on every bus, mixed by the strip of a track sending to every effect. */
+MixBuses noiseBuses (float sendLevel)
 {
-    EffectBuses buses;
     juce::Random random (7);
-    const float sends[6] { sendLevel, sendLevel, sendLevel, sendLevel, sendLevel, sendLevel };
+    float left[block], right[block];
     for (int i = 0; i < block; ++i)
-        buses.add (i, random.nextFloat() - 0.5f, random.nextFloat() - 0.5f, sends);
+    {
+        left[i] = random.nextFloat() - 0.5f;
+        right[i] = random.nextFloat() - 0.5f;
+    }
+
+    TrackStrip strip;
+    std::array<float, MixBuses::sendCount> sends;
+    sends.fill (sendLevel * 100.0f);
+    strip.setTargets (sends, true, 0.0f, 0, true);
+    MixBuses buses;
+    strip.mix (nullptr, left, right, block, buses);
     return buses;
 }
 
-StereoSample at (const EffectBuses& buses, EffectBuses::Bus bus, int i)
+StereoSample at (const MixBuses::Stereo& bus, int i)
 {
-    return { buses.channel (bus, 0)[i], buses.channel (bus, 1)[i] };
+    return { bus[0][(size_t) i], bus[1][(size_t) i] };
 }
 
 void perSample (benchmark::State& state)
@@ -60,7 +70,7 @@ void drive (benchmark::State& state)
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
         {
-            d.process (at (buses, EffectBuses::drive, i), at (buses, EffectBuses::driveToRoom, i), a, b);
+            d.process (at (buses.sends[MixBuses::drive], i), at (buses.driveToRoom, i), a, b);
             benchmark::DoNotOptimize (a);
             benchmark::DoNotOptimize (b);
         }
@@ -76,7 +86,7 @@ void echoAndCrusher (benchmark::State& state)
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
         {
-            sends.process (at (buses, EffectBuses::echo, i), at (buses, EffectBuses::crush, i), e, c);
+            sends.process (at (buses.sends[MixBuses::echo], i), at (buses.sends[MixBuses::crush], i), e, c);
             benchmark::DoNotOptimize (e);
             benchmark::DoNotOptimize (c);
         }
@@ -90,7 +100,7 @@ void stereoDelay (benchmark::State& state)
     const auto buses = noiseBuses (0.8f);
     for (auto _ : state)
         for (int i = 0; i < block; ++i)
-            benchmark::DoNotOptimize (delay.process (at (buses, EffectBuses::delay, i)));
+            benchmark::DoNotOptimize (delay.process (at (buses.sends[MixBuses::delay], i)));
     perSample (state);
 }
 
@@ -102,8 +112,8 @@ void room (benchmark::State& state)
     float left[block], right[block];
     for (auto _ : state)
     {
-        std::copy_n (buses.channel (EffectBuses::room, 0), block, left);
-        std::copy_n (buses.channel (EffectBuses::room, 1), block, right);
+        std::copy_n (buses.sends[MixBuses::room][0].data(), block, left);
+        std::copy_n (buses.sends[MixBuses::room][1].data(), block, right);
         r.processStereo (left, right, block);
         benchmark::DoNotOptimize (left);
     }
@@ -118,8 +128,8 @@ void hall (benchmark::State& state)
     float left[block], right[block];
     for (auto _ : state)
     {
-        std::copy_n (buses.channel (EffectBuses::reverb, 0), block, left);
-        std::copy_n (buses.channel (EffectBuses::reverb, 1), block, right);
+        std::copy_n (buses.sends[MixBuses::reverb][0].data(), block, left);
+        std::copy_n (buses.sends[MixBuses::reverb][1].data(), block, right);
         h.process (left, right, block);
         benchmark::DoNotOptimize (left);
     }
@@ -135,7 +145,7 @@ void masterStage (benchmark::State& state)
     float in[block], preview[block], left[block], right[block];
     for (int i = 0; i < block; ++i)
     {
-        in[i] = buses.channel (EffectBuses::dry, 0)[i] * 3.0f; // reaches the soft clipper's knee
+        in[i] = buses.dry[0][(size_t) i] * 3.0f; // reaches the soft clipper's knee
         preview[i] = 0.01f;
     }
     for (auto _ : state)

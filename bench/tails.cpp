@@ -1,6 +1,10 @@
 // The cost of silent tails: after one loud hit through every effect, the engine keeps rendering
 // while voices, echo, room and hall die away into the denormal range. Flush-to-zero on the audio
 // thread keeps that as cheap as a plain silent block; the ratio printed compares the two.
+//
+// Once every tail has ended the engine must be back on its idle path: `afterTails` times blocks
+// long after one hit through the default sends (drive and room) with the darkest drive tone, and
+// its ratio to `neverSounded` should be about 1.
 
 #include "BenchMain.h"
 #include "core/Processor.h"
@@ -12,8 +16,9 @@ using namespace kelvo;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-/** A processor with one bank sound on track 0, every send open and every effect on. */
-std::unique_ptr<Processor> makeEngine()
+/** A processor with one bank sound on track 0, every send open and every effect on (or, with
+    `defaultSends`, the default sends and mixes). */
+std::unique_ptr<Processor> makeEngine (bool defaultSends = false)
 {
     juce::SharedResourcePointer<Bank> bank;
     if (bank->sounds.empty())
@@ -29,6 +34,12 @@ std::unique_ptr<Processor> makeEngine()
 
     auto p = std::make_unique<Processor>();
     p->change ([] (Sequence& s) { s.tracks = 1; s.lanes[0] = 0; s.midiOnly = true; s.host = false; }, true);
+    if (defaultSends)
+    {
+        p->setParam ("tone", 0.0f);
+        p->prepareToPlay (rate, blockSize);
+        return p;
+    }
     for (const auto* id : params::sendIds)
         p->setParam (juce::String (id) + "1", 100.0f);
     for (const auto* id : { "driveMix", "roomMix", "echoMix", "crushMix", "delayMix", "hallMix" })
@@ -75,6 +86,16 @@ void tailAfterHit (benchmark::State& state)
     state.counters["x_realtime"] = benchmark::Counter ((double) blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+/** One block, long after one hit through the default sends: every tail has ended. */
+void afterTails (benchmark::State& state)
+{
+    auto p = makeEngine (true);
+    render (*p, 20 * (int) (rate / blockSize), true);
+    for (auto _ : state)
+        render (*p, 1, false);
+    state.counters["x_realtime"] = benchmark::Counter ((double) blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 /** One block of an engine that has never sounded. */
 void neverSounded (benchmark::State& state)
 {
@@ -86,9 +107,10 @@ void neverSounded (benchmark::State& state)
 }
 
 BENCHMARK (tailAfterHit);
+BENCHMARK (afterTails);
 BENCHMARK (neverSounded);
 
 int main (int argc, char** argv)
 {
-    return runBenchmarks (argc, argv, { { "tailAfterHit", "neverSounded" } });
+    return runBenchmarks (argc, argv, { { "tailAfterHit", "neverSounded" }, { "afterTails", "neverSounded" } });
 }

@@ -2,14 +2,13 @@
 
 #include "bank/Bank.h"
 #include "clips/AudioClip.h"
-#include "core/MixBuses.h"
-#include "core/EffectsChain.h"
 #include "core/PadRecording.h"
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
 #include "core/Lv2Transport.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
+#include "effects/Effects.h"
 #include "pattern/Pattern.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MixBuses.h"
 #include "core/LinearRamp.h"
+#include "effects/Effects.h"
 
 #include <array>
 

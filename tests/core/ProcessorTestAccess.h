@@ -18,6 +18,7 @@ struct ProcessorTestAccess
     }
     static void tick (Processor& p) { p.timerCallback(); }
     static void pickUp (Processor& p) { p.pickUpEdits(); }
+    static const EffectsChain& effects (const Processor& p) { return p.effects; }
 };
 
 /** Renders one block of `samples` samples on the calling thread. */

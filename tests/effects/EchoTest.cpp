@@ -22,9 +22,8 @@ TEST (Echo, LengthFollowsTheTempoInSixteenths)
         s.echoFeedback = 50.0f;
         s.echoTime = c.sixteenths;
 
-        // One impulse into the left echo send, nothing else.
-        Passage passage ((size_t) (2 * c.samples + 10));
-        passage[0].echo.left = 0.5f;
+        // One impulse on the left of a track that sends only to the echo.
+        const auto passage = impulsePassage (2 * c.samples + 10, { 0.5f, 0.0f }, { 0, 0, 1, 0, 0, 0 });
 
         EffectsChain chain;
         chain.prepare (c.rate, 256);
@@ -32,8 +31,9 @@ TEST (Echo, LengthFollowsTheTempoInSixteenths)
         EXPECT_DOUBLE_EQ (chain.sendEffects().echoTimeSamples(), (double) c.samples);
 
         const auto first = (size_t) c.samples;
+        EXPECT_FLOAT_EQ (out.left[0], 0.5f) << "the dry impulse";
         EXPECT_FLOAT_EQ (out.left[first], 0.5f);
-        EXPECT_EQ (peak (out.left, 0, first), 0.0f);
+        EXPECT_EQ (peak (out.left, 1, first), 0.0f);
         EXPECT_EQ (peak (out.right, 0, 2 * first), 0.0f);
 
         // Ping-pong: the repeat crosses to the other side, at half the level.
@@ -98,15 +98,14 @@ TEST (StereoDelay, RightRepeatsComeAtPointEightyThreeOfTheLeftTime)
         s.delayFeedback = 50.0f;
         s.delayMs = c.milliseconds;
 
-        Passage passage ((size_t) (2 * c.left + 10));
-        passage[0].delay = { 0.5f, 0.5f };
+        const auto passage = impulsePassage (2 * c.left + 10, { 0.5f, 0.5f }, { 0, 0, 0, 0, 1, 0 });
         EffectsChain chain;
         chain.prepare (c.rate, 256);
         const auto out = render (chain, passage, s, 124.0);
 
         EXPECT_FLOAT_EQ (out.left[(size_t) c.left], 0.5f) << c.milliseconds;
         EXPECT_FLOAT_EQ (out.left[(size_t) (2 * c.left)], 0.25f) << "feedback on the same side";
-        EXPECT_EQ (peak (out.left, 0, (size_t) c.left), 0.0f);
+        EXPECT_EQ (peak (out.left, 1, (size_t) c.left), 0.0f) << "after the dry impulse";
 
         // The right time is rarely a whole number of samples: the repeat is spread over the two
         // neighbours by interpolation.
@@ -114,6 +113,6 @@ TEST (StereoDelay, RightRepeatsComeAtPointEightyThreeOfTheLeftTime)
         const auto before = (size_t) std::floor (exact);
         EXPECT_NEAR (out.right[before] + out.right[before + 1], 0.5f, 1.0e-5f) << c.milliseconds;
         EXPECT_EQ ((int) before, c.right);
-        EXPECT_EQ (peak (out.right, 0, before), 0.0f);
+        EXPECT_EQ (peak (out.right, 1, before), 0.0f);
     }
 }

@@ -1,4 +1,4 @@
-#include "core/FastTanh.h"
+#include "effects/Effects.h"
 
 #include <gtest/gtest.h>
 

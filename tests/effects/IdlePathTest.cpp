@@ -17,9 +17,7 @@ Passage phrasesWithSilence()
     const int phrase = (int) (0.6 * rate);
     const int silence = (int) (silenceSeconds * rate);
     auto passage = trackPassage (phrase, rate, { 0.8f, 0.7f, 0.6f, 0.5f, 0.6f, 0.7f }, 0.6f, 2205);
-    passage.resize ((size_t) (phrase + silence));
-    const auto second = trackPassage (phrase, rate, { 1, 0.3f, 1, 1, 0.2f, 1 }, 0.4f, 3000);
-    passage.insert (passage.end(), second.begin(), second.end());
+    passage.add (trackPassage (phrase, rate, { 1, 0.3f, 1, 1, 0.2f, 1 }, 0.4f, 3000), (size_t) (phrase + silence));
     passage.resize (passage.size() + (size_t) silence);
     return passage;
 }
@@ -29,6 +27,7 @@ EffectSettings settingsAt (int sample)
     EffectSettings s; // every effect on at its default, with a shorter echo tail
     s.echoFeedback = 20.0f;
     s.punch = 45.0f;
+    s.tone = 5.0f; // the darkest drive filters decay the slowest
     const double t = sample / rate;
     if (t > 3.0)
         s.master = -1.0f; // a master ramp while the tails still ring
@@ -64,6 +63,15 @@ TEST (IdlePath, SkippingSilentSubBlocksSoundsTheSameAsProcessingThem)
         EXPECT_LT (largestDifference (fast.left, full.left), 1.0e-6f) << blockSize;
         EXPECT_LT (largestDifference (fast.right, full.right), 1.0e-6f) << blockSize;
         EXPECT_GT (peak (full.left, passage.size() - (size_t) (silenceSeconds * rate)), 0.05f) << "the second phrase sounds";
+
+        // By the end of the first silence every tail has ended in exact silence, and the chain is
+        // back on its idle path.
+        const auto secondPhrase = (size_t) ((0.6 + silenceSeconds) * rate);
+        const auto lastSecond = secondPhrase - (size_t) rate;
+        EXPECT_EQ (peak (full.left, lastSecond, secondPhrase), 0.0f);
+        EXPECT_EQ (peak (full.right, lastSecond, secondPhrase), 0.0f);
+        for (auto b = lastSecond / (size_t) blockSize + 1; b < secondPhrase / (size_t) blockSize - 1; ++b)
+            ASSERT_TRUE (fast.idle[b]) << "sub-block " << b;
     }
 }
 
@@ -79,15 +87,15 @@ TEST (IdlePath, TheChainIsIdleOnlyWhenNothingRingsOrMoves)
     chain.setParameters (s, 124.0);
     EXPECT_FALSE (chain.isIdle()) << "the master ramp runs";
     std::vector<float> l (256), r (256);
-    EffectBuses silent;
+    MixBuses silent;
     for (int i = 0; i < 3; ++i)
         chain.process (silent, 256, l.data(), r.data(), nullptr);
     EXPECT_TRUE (chain.isIdle()) << "the 12 ms ramp has ended";
 
     // One sample into the echo keeps the chain busy for the whole 12-second echo memory.
-    EffectBuses one;
-    one.channel (EffectBuses::echo, 0)[5] = 0.2f;
-    chain.process (one, 256, l.data(), r.data(), nullptr);
+    std::vector<float> oneLeft (256), oneRight (256);
+    oneLeft[5] = 0.2f;
+    chain.process (*mixedBuses (oneLeft, oneRight, { 0, 0, 1, 0, 0, 0 }), 256, l.data(), r.data(), nullptr);
     EXPECT_FALSE (chain.isIdle());
     EXPECT_TRUE (chain.sendEffects().isActive());
 

@@ -32,8 +32,8 @@ TEST (EffectsMix, DefaultSendsWithDriveAndRoomMixesAtZeroGiveTheDryMixThroughGai
         float worst = 0.0f;
         for (size_t i = 0; i < passage.size(); ++i)
         {
-            worst = std::max (worst, std::abs (out.left[i] - MasterStage::softClip (passage[i].dry.left * gain)));
-            worst = std::max (worst, std::abs (out.right[i] - MasterStage::softClip (passage[i].dry.right * gain)));
+            worst = std::max (worst, std::abs (out.left[i] - MasterStage::softClip (passage.dry (i).left * gain)));
+            worst = std::max (worst, std::abs (out.right[i] - MasterStage::softClip (passage.dry (i).right * gain)));
         }
         EXPECT_LT (worst, 1.0e-6f) << "master " << c.masterDb << " dB, level " << c.level;
     }
@@ -162,18 +162,21 @@ TEST (EffectsMix, NullBusesReadAsSilence)
     a.setParameters (EffectSettings {}, 124.0);
     b.setParameters (EffectSettings {}, 124.0);
 
-    EffectBuses full;
-    std::vector<float> dryLeft (256), dryRight (256), la (256), ra (256), lb (256), rb (256);
+    // The strip hands on only the dry bus; the same mix with every other bus present and silent.
+    auto buses = std::make_unique<MixBuses>();
+    std::vector<TrackStrip> strips { stripFor ({}) };
+    const std::array<float, MixBuses::maxLength> zeros {};
+    std::vector<float> la (256), ra (256), lb (256), rb (256);
     for (int start = 0; start < 4096; start += 256)
     {
-        for (int i = 0; i < 256; ++i)
-        {
-            const auto& f = passage[(size_t) (start + i)];
-            full.channel (EffectBuses::dry, 0)[i] = dryLeft[(size_t) i] = f.dry.left;
-            full.channel (EffectBuses::dry, 1)[i] = dryRight[(size_t) i] = f.dry.right;
-        }
-        BusInput dryOnlyInput;
-        dryOnlyInput.dry = { dryLeft.data(), dryRight.data() };
+        mixInto (*buses, strips, passage, start, 256);
+        const auto dryOnlyInput = buses->input();
+        ASSERT_EQ (dryOnlyInput.sends[BusInput::drive][0], nullptr);
+        BusInput full;
+        full.dry = dryOnlyInput.dry;
+        full.driveToRoom = { zeros.data(), zeros.data() };
+        for (auto& send : full.sends)
+            send = { zeros.data(), zeros.data() };
 
         a.process (full, 256, la.data(), ra.data(), nullptr);
         b.process (dryOnlyInput, 256, lb.data(), rb.data(), nullptr);

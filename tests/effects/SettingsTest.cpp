@@ -1,5 +1,5 @@
-#include "core/EffectSettings.h"
 #include "core/Processor.h"
+#include "effects/Effects.h"
 
 #include <gtest/gtest.h>
 

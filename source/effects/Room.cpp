@@ -1,6 +1,7 @@
 #include "Room.h"
 
-#include "core/DelayRead.h"
+#include "effects/DelayRead.h"
+#include "effects/StateFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ void Room::processStereo (float* left, float* right, int count) noexcept
             const double delay = delays[(size_t) i].next();
             g[i] = gains[(size_t) i].next();
             const float r = readDelayed (lines[(size_t) i].data(), length, writeIndex, delay);
-            damping[(size_t) i] += (r - damping[(size_t) i]) * dampingCoefficient;
+            damping[(size_t) i] = settled (damping[(size_t) i] + (r - damping[(size_t) i]) * dampingCoefficient);
             read[i] = damping[(size_t) i];
         }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/Drive.h"
-#include "core/EffectBuses.h"
-#include "core/EffectSettings.h"
-#include "core/Hall.h"
 #include "core/LinearRamp.h"
-#include "core/MasterStage.h"
-#include "core/Room.h"
-#include "core/SendEffects.h"
-#include "core/StereoDelay.h"
-#include "core/TailWatch.h"
+#include "effects/Drive.h"
+#include "effects/EffectSettings.h"
+#include "effects/Hall.h"
+#include "effects/MasterStage.h"
+#include "effects/MixBuses.h"
+#include "effects/Room.h"
+#include "effects/SendEffects.h"
+#include "effects/StereoDelay.h"
+#include "effects/TailWatch.h"
 
 #include <array>
 
@@ -36,7 +36,7 @@ public:
     /** Ready at 48 kHz until `prepare`, so no call finds a buffer missing. */
     EffectsChain() { prepare (48000.0, maxSubBlock); }
 
-    static constexpr int maxSubBlock = EffectBuses::capacity;
+    static constexpr int maxSubBlock = MixBuses::maxLength;
     static_assert (maxSubBlock == 256);
 
     /** Sizes every buffer and clears every memory; the first `setParameters` afterwards takes
@@ -63,7 +63,7 @@ public:
         both channels before the master gain, or null when none plays. */
     void process (const BusInput& buses, int count, float* left, float* right, const float* preview) noexcept;
 
-    void process (const EffectBuses& buses, int count, float* left, float* right, const float* preview) noexcept
+    void process (const MixBuses& buses, int count, float* left, float* right, const float* preview) noexcept
     {
         process (buses.input(), count, left, right, preview);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LinearRamp.h"
+#include "effects/StateFloor.h"
 
 #include <cmath>
 
@@ -51,7 +52,7 @@ private:
     {
         float level = 0.0f, attack = 0.0f, release = 0.0f;
 
-        void follow (float m) noexcept { level += (m - level) * (m > level ? attack : release); }
+        void follow (float m) noexcept { level = settled (level + (m - level) * (m > level ? attack : release)); }
     };
 
     double sampleRate = 48000.0;

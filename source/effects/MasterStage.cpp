@@ -87,8 +87,8 @@ void MasterStage::process (const float* left, const float* right, const float* p
 
 void MasterStage::skip (int count) noexcept
 {
-    fast.level *= std::pow (1.0f - fast.release, (float) count);
-    slow.level *= std::pow (1.0f - slow.release, (float) count);
+    fast.level = settled (fast.level * std::pow (1.0f - fast.release, (float) count));
+    slow.level = settled (slow.level * std::pow (1.0f - slow.release, (float) count));
 }
 
 } // namespace kelvo

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/EffectBuses.h"
-#include "core/FastTanh.h"
+#include "effects/MixBuses.h"
+#include "effects/FastTanh.h"
+#include "effects/StateFloor.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace kelvo
 /** The drive: a tanh saturation followed by a one-pole tone filter, run twice per channel — once
     for the drive send and once for the drive-to-room bus — so the room can take its share of the
     driven signal. The outputs are the changes the drive makes (driven minus clean); the caller
-    scales them by the drive mix. */
+    scales them by the drive mix. The filter states fall to exact zero after the input stops. */
 class Drive
 {
 public:
@@ -47,10 +48,10 @@ public:
     void process (StereoSample send, StereoSample toRoom, StereoSample shaped, StereoSample shapedToRoom,
                   StereoSample& change, StereoSample& roomChange) noexcept
     {
-        sendLeft += (shaped.left - sendLeft) * coefficient;
-        sendRight += (shaped.right - sendRight) * coefficient;
-        roomLeft += (shapedToRoom.left - roomLeft) * coefficient;
-        roomRight += (shapedToRoom.right - roomRight) * coefficient;
+        sendLeft = settled (sendLeft + (shaped.left - sendLeft) * coefficient);
+        sendRight = settled (sendRight + (shaped.right - sendRight) * coefficient);
+        roomLeft = settled (roomLeft + (shapedToRoom.left - roomLeft) * coefficient);
+        roomRight = settled (roomRight + (shapedToRoom.right - roomRight) * coefficient);
 
         change = { sendLeft - send.left, sendRight - send.right };
         roomChange = { roomLeft - toRoom.left, roomRight - toRoom.right };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/DelayRead.h"
-#include "core/EffectBuses.h"
 #include "core/LinearRamp.h"
+#include "effects/DelayRead.h"
+#include "effects/MixBuses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

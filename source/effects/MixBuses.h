@@ -1,21 +1,37 @@
 #pragma once
 
-#include "core/EffectBuses.h"
-
 #include <array>
 #include <cstring>
 
 namespace kelvo
 {
+struct StereoSample
+{
+    float left = 0.0f, right = 0.0f;
+};
+
+/** The buses of one sub-block as the effects chain reads them: the dry mix, the six sends (in the
+    order drive, room, echo, crush, delay, reverb) and the drive-to-room bus (each track's signal
+    times its drive send times its room send). Each is a pair of channel pointers (left, right)
+    to at least the sub-block's length of samples; a null pair is a silent bus. */
+struct BusInput
+{
+    enum Send { drive, room, echo, crush, delay, reverb, sendCount };
+    using Pair = std::array<const float*, 2>;
+
+    Pair dry {};
+    std::array<Pair, sendCount> sends {};
+    Pair driveToRoom {};
+};
+
 /** The buses that every track's strip feeds during one sub-block: the dry mix, the six sends
     (in the order of `params::sendIds`) and the drive-to-room bus (drive send x room send). The
     send effects and the master stage read them after the tracks of the sub-block are mixed. */
 struct MixBuses
 {
     static constexpr int maxLength = 256;
-    static constexpr int sendCount = 6;
+    static constexpr int sendCount = BusInput::sendCount;
     enum Send { drive, room, echo, crush, delay, reverb };
-    static_assert (sendCount == BusInput::sendCount && maxLength == EffectBuses::capacity);
 
     using Stereo = std::array<std::array<float, maxLength>, 2>;
 
@@ -27,6 +43,15 @@ struct MixBuses
     bool dryUsed = false;
     std::array<bool, sendCount> sendUsed {};
     bool driveToRoomUsed = false;
+
+    /** True when any bus received signal in this sub-block. */
+    bool anyUsed() const noexcept
+    {
+        for (bool used : sendUsed)
+            if (used)
+                return true;
+        return dryUsed || driveToRoomUsed;
+    }
 
     /** The buses as the effects chain reads them: silent buses as null pairs. */
     BusInput input() const noexcept

@@ -2,7 +2,7 @@
 
 #include <JuceHeaders.h>
 
-#include "core/TailWatch.h"
+#include "effects/TailWatch.h"
 
 namespace kelvo
 {

@@ -161,6 +161,8 @@ void EffectsChain::process (const BusInput& buses, int count, float* left, float
     {
         room.processStereo (roomLeft.data(), roomRight.data(), count);
         roomTail.observe (roomSilent, roomLeft.data(), roomRight.data(), count);
+        if (! roomTail.ringing())
+            room.reset(); // a finished room is silent: what is left in its lines would sound again
     }
     else
     {
