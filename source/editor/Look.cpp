@@ -79,7 +79,13 @@ void glass (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent,
         g.setColour (accent.withAlpha (0.12f));
         g.fillRoundedRectangle (area, corner);
         g.setColour (accent);
-        g.drawImage (light, area, juce::RectanglePlacement::stretchToFit, true);
+        {
+            // The software renderer turns the whole clip into an edge table to mask with an
+            // image; clipped to the button first, that costs the button's area, not the window's.
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (area.getSmallestIntegerContainer());
+            g.drawImage (light, area, juce::RectanglePlacement::stretchToFit, true);
+        }
         outline = accent;
         outlineWidth = 1.25f;
         topLight = accent.withAlpha (0.34f);
