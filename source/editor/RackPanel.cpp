@@ -119,6 +119,9 @@ void RackPanel::refresh()
 
 void RackPanel::update (const Sequence& sequence, int t)
 {
+    if (t >= limits::tracks)
+        t = -1; // no such track: show none rather than read past the pattern
+
     if (t != track)
     {
         track = t;
