@@ -25,10 +25,8 @@ TEST (SurfaceSync, TheTimerPicksUpAChangeMadeBehindItsBack)
     rig.change ([] (Sequence& s) { s.swing = 37; s.setLength (40); });
     EXPECT_NE (rig.surface.sequence.swing, 37);
 
-    // One tick at 40 Hz is 25 ms; allow a few for a busy machine.
-    for (int i = 0; i < 40 && rig.surface.sequence.swing != 37; ++i)
-        kelvo::testing::pumpMessages (10);
-    EXPECT_EQ (rig.surface.sequence.swing, 37);
+    // One tick at 40 Hz is 25 ms; a busy machine may take longer to deliver it.
+    EXPECT_TRUE (pumpUntil ([&] { return rig.surface.sequence.swing == 37; }));
     EXPECT_EQ (rig.access.swingSlider().getValue(), 37.0);
     EXPECT_EQ (rig.access.blockBox().getNumItems(), 3);
 
