@@ -51,21 +51,36 @@ juce::Rectangle<float> Surface::noteRect (int k, const Step& step) const
 }
 
 //==================================================================================================
+// Everything that changes only with the width is drawn once into `backdrop`, at the resolution
+// the surface is shown at, and copied on every repaint: the window background, the panels of the
+// areas, the logo and the fixed captions. Large rounded gradient panels are the costliest thing
+// the software renderer draws, and a full repaint would otherwise spend most of its time on them.
 void Surface::paint (juce::Graphics& g)
 {
     const int width = getWidth();
     const int e = juce::jmax (0, width - 1280);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    g.fillAll (juce::Colour (0xff070b14));
+    if (backdrop.isNull() || backdropWidth != width || backdropScale != scale)
+    {
+        backdropWidth = width;
+        backdropScale = scale;
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                                juce::roundToInt (800.0f * scale), false, juce::SoftwareImageType());
+        juce::Graphics b (backdrop);
+        b.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (b, e);
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
+    }
+
     if (meets (g, 5, 735, (float) width - 10, 61))
         paintOutput (g, (float) e);
     if (g.getClipBounds().getY() >= 729)
         return;
-
-    if (meets (g, 215, 75, (float) e + 839, 650))
-        ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
-    if (meets (g, (float) e + 1062, 75, 213, 650))
-        ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
 
     if (meets (g, 0, 0, (float) width, 68) || meets (g, 5, 75, 202, 650))
         paintTopBar (g, e);
@@ -74,23 +89,24 @@ void Surface::paint (juce::Graphics& g)
         paintMainHeader (g, e);
 }
 
-void Surface::paintTopBar (juce::Graphics& g, int e)
+void Surface::paintBackdrop (juce::Graphics& g, int e)
 {
+    g.fillAll (juce::Colour (0xff070b14));
+    ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
+    ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
+    ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
     ui::panel (g, { 4, 4, 1272.0f + (float) e, 62 }, true);
     ui::panel (g, { 5, 75, 202, 650 }, false);
 
-    if (meets (g, 8, 7, 176, 52))
+    static constexpr float heights[] { 7, 14, 24, 37, 19, 10, 26, 13, 6 };
+    for (int i = 0; i < 9; ++i)
     {
-        static constexpr float heights[] { 7, 14, 24, 37, 19, 10, 26, 13, 6 };
-        for (int i = 0; i < 9; ++i)
-        {
-            const R bar (17.0f + 4.0f * (float) i, 35.0f - heights[i] / 2.0f, 3.0f, heights[i]);
-            fillGradient (g, bar, juce::Colour (0xffffd9a2), juce::Colour (0xffff7337), 1.44f);
-        }
-        ui::label (g, "D A S K O   A U D I O", { 63, 10, 124, 17 }, 10, ui::amber, true, left);
-        ui::label (g, "KELVO", { 60, 21, 86, 37 }, 27, ui::ink, true, left);
-        ui::label (g, "LAB", { 143, 21, 45, 37 }, 22, ui::amber, false, left);
+        const R bar (17.0f + 4.0f * (float) i, 35.0f - heights[i] / 2.0f, 3.0f, heights[i]);
+        fillGradient (g, bar, juce::Colour (0xffffd9a2), juce::Colour (0xffff7337), 1.44f);
     }
+    ui::label (g, "D A S K O   A U D I O", { 63, 10, 124, 17 }, 10, ui::amber, true, left);
+    ui::label (g, "KELVO", { 60, 21, 86, 37 }, 27, ui::ink, true, left);
+    ui::label (g, "LAB", { 143, 21, 45, 37 }, 22, ui::amber, false, left);
 
     const auto caption = [&g] (const juce::Component& c, const char* text)
     {
@@ -101,9 +117,6 @@ void Surface::paintTopBar (juce::Graphics& g, int e)
     caption (tempoSlider, "BPM");
     caption (clockButton, "SYNC");
 
-    if (processor.hostSynced.load())
-        paintHostTempo (g);
-
     ui::label (g, "SOUNDS", { 19, 84, 155, 28 }, 18, ui::ink, true, left);
     g.setColour (ui::edge);
     g.drawHorizontalLine (115, 9.0f, 203.0f);
@@ -111,6 +124,18 @@ void Surface::paintTopBar (juce::Graphics& g, int e)
     ui::label (g, "Instrument family", { 16, 151, 175, 20 }, 13, ui::muted, false, left);
     ui::label (g, "Source", { 16, 201, 175, 20 }, 13, ui::muted, false, left);
     ui::label (g, "Collection", { 16, 251, 175, 20 }, 13, ui::muted, false, left);
+
+    ui::label (g, "Steps", { 437, 90, 41, 26 }, 13, ui::muted, false, left);
+    ui::label (g, "Swing", { 577, 90, 44, 26 }, 13, ui::muted, false, left);
+    g.setColour (ui::edge);
+    g.drawHorizontalLine (132, 219.0f, 1048.0f + (float) e);
+}
+
+void Surface::paintTopBar (juce::Graphics& g, int)
+{
+    if (processor.hostSynced.load())
+        paintHostTempo (g);
+
     ui::label (g, juce::String ((int) filtered.size()) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
     if (filtered.empty())
         ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
@@ -129,11 +154,6 @@ void Surface::paintMainHeader (juce::Graphics& g, int e)
 {
     if (view == View::steps && ! meets (g, 215, 75, (float) e + 839, 63) && ! meets (g, 215, 616, (float) e + 839, 109))
         return;
-
-    ui::label (g, "Steps", { 437, 90, 41, 26 }, 13, ui::muted, false, left);
-    ui::label (g, "Swing", { 577, 90, 44, 26 }, 13, ui::muted, false, left);
-    g.setColour (ui::edge);
-    g.drawHorizontalLine (132, 219.0f, 1048.0f + (float) e);
 
     if (view == View::midi)
         paintPianoRoll (g, e);
@@ -287,9 +307,9 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
 }
 
 //==================================================================================================
+// The output panel itself belongs to the backdrop; this draws what lies on it.
 void Surface::paintOutput (juce::Graphics& g, float e)
 {
-    ui::panel (g, { 5, 735, 1270.0f + e, 61 }, true);
     const auto half = (float) ((int) e / 2);
 
     if (meets (g, 0, 735, e + 739, 61))

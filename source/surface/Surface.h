@@ -68,11 +68,14 @@ public:
     /** Records an undo entry holding the mixer strips of tracks first..end - 1. */
     void remember (int first, int end);
 
+    /** Undoes (false) or redoes (true) one entry, keeping the current state on the other stack. */
+    void historyMove (bool redo);
+
     /** The clock button's menu for the current mirror, and what choosing item `id` does. */
     juce::PopupMenu clockMenu() const;
     void clockChosen (int id);
 
-    /** The master output section of the bottom bar. */
+    /** What lies on the master output section of the bottom bar. */
     void paintOutput (juce::Graphics&, float e);
 
     /** The rectangle of a note `k` sixteenths after `rollStart` in the piano roll. */
@@ -130,6 +133,7 @@ private:
     void updateTimelineBar();
 
     // Sync (Sync.cpp).
+    bool inWindow() const noexcept;
     void syncKitBox();
     void syncValueKnobs();
 
@@ -146,6 +150,7 @@ private:
     void preview (int row);
 
     // Painting (Painting.cpp).
+    void paintBackdrop (juce::Graphics&, int e);
     void paintTopBar (juce::Graphics&, int e);
     void paintMainHeader (juce::Graphics&, int e);
     void paintPianoRoll (juce::Graphics&, int e);
@@ -187,6 +192,10 @@ private:
     int timelineWidth = 752;
     juce::Rectangle<float> stripBounds { 284.0f, 554.0f, 752.0f, 76.0f };
     int auditionPitch = -1;
+
+    juce::Image backdrop; // the parts of the painting that change only with the width
+    int backdropWidth = 0;
+    float backdropScale = 0.0f;
 
     int meterLeft = -600, meterRight = -600;
     float shownTempo = -1.0f;

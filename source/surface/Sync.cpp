@@ -204,9 +204,21 @@ int Surface::meterValue (float level) noexcept
     return juce::roundToInt (10.0f * juce::jmax (20.0f * std::log10 (level), -60.0f));
 }
 
+// Component::isShowing asks the window system whether the window is minimised, a round trip
+// to the display server on every call; the timer only needs to know that the surface and its
+// parents are visible in a window.
+bool Surface::inWindow() const noexcept
+{
+    const juce::Component* c = this;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c->isVisible() && c->getPeer() != nullptr;
+}
+
 void Surface::timerCallback()
 {
-    if (! isShowing() || ! isEnabled())
+    if (! isEnabled() || ! inWindow())
         return;
 
     if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock)

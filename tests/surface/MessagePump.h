@@ -19,19 +19,20 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
-/** Runs the message loop until `done` holds or `timeoutMilliseconds` pass (a loaded machine may
-    delay timers far beyond their period); returns whether it held. */
-template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMilliseconds = 5000)
+/** Delivers every message already posted (such as a text editor's change notification). */
+inline void pumpPending()
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+/** Runs the message loop until `done` holds, for at most `milliseconds`; returns `done()`. */
+template <typename Predicate>
+bool pumpUntil (Predicate done, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
-    }
-    return true;
+    return done();
 }
 }
