@@ -128,7 +128,13 @@ TEST (SurfaceSync, TheTimerRepaintsOnlyWhatChanged)
     surface.addToDesktop (0);
     surface.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
-    pumpMessages (100);
+    // Let the window system's first exposures pass (a loaded machine delivers them late).
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        surface.painted.clear();
+        pumpMessages (150);
+        return surface.painted.isEmpty();
+    }, 10000));
 
     // Nothing changed: no repaint at all.
     surface.painted.clear();
