@@ -33,7 +33,7 @@ void Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     stopAllClips();
     padFifo.finishedRead (padFifo.getNumReady()); // pending pads are dropped
     lastFired.fill (-1);
-    lastPosition = -1.0;
+    scheduler.prepare (newSampleRate);
     wasHostSynced = false;
     seenStopCount = stopCount.load();
     soundMailbox = -1;
@@ -127,7 +127,8 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
     eventCount = 0;
     if (block.playing)
-        collectStepEvents (start, length);
+        eventCount = scheduler.collect (live, block.loopStart, block.loopLength, start, length,
+                                        events.data(), eventCapacity);
 
     const auto end = midi.cend();
     const auto lastSample = block.length - 1;
@@ -258,7 +259,6 @@ void Processor::publish (int blockLength) noexcept
         cursorTrack = -1;
     }
 
-    lastPosition = position;
     wasPlaying = block.playing;
     wasHostSynced = block.hostSynced;
 

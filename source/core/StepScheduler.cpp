@@ -1,0 +1,240 @@
+#include "StepScheduler.h"
+
+#include <algorithm>
+
+namespace kelvo
+{
+void StepScheduler::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+    timeline = {};
+    previous = {};
+    blockSample = 0;
+    blockLength = 0;
+    runEnd = 0;
+    running = continuing = wasPlaying = hasSeam = hasCarried = false;
+    runStart = 0.0;
+    for (auto* list : { &ahead, &carried })
+        for (auto& a : *list)
+            a.step.fill (-1);
+    aheadCount = 0;
+}
+
+void StepScheduler::beginBlock (bool playing, double position, double newTempo, int length, bool rewound) noexcept
+{
+    const auto samplesPerStep = sampleRate * 15.0 / newTempo;
+    const auto playedBefore = wasPlaying;
+    hasCarried = false; // hits played before a jump matter only to the first block after it
+    continuing = false;
+    blockLength = length;
+    wasPlaying = playing;
+
+    if (! playing)
+    {
+        if (rewound)
+            running = false;
+        return;
+    }
+
+    tempo = newTempo;
+
+    if (running && ! rewound)
+    {
+        // Where the run stands after the samples it played; hosts may round their positions.
+        const auto drift = std::abs (position - timeline.stepAt (runEnd)) * samplesPerStep;
+        if (drift <= std::max (1.0, 0.001 * sampleRate))
+        {
+            continuing = true;
+            blockSample = runEnd;
+            if (samplesPerStep != timeline.samplesPerStep || drift > 1.0e-3)
+            {
+                previous = timeline;
+                seam = runEnd;
+                hasSeam = true;
+                timeline = { position, runEnd, samplesPerStep };
+            }
+            forgetReached();
+        }
+        else
+        {
+            startRun (position, samplesPerStep, playedBefore);
+        }
+    }
+    else
+    {
+        startRun (position, samplesPerStep, false);
+    }
+
+    running = true;
+    runEnd = blockSample + length;
+}
+
+void StepScheduler::startRun (double position, double samplesPerStep, bool carryAhead) noexcept
+{
+    // A jump while playing: remember what already sounded for the steps the old run had not
+    // reached, so the new run does not play them a second time at its start.
+    if (carryAhead && aheadCount > 0)
+    {
+        for (size_t t = 0; t < ahead.size(); ++t)
+        {
+            auto& from = ahead[t];
+            auto& to = carried[t];
+            for (int i = 0; i < Ahead::slots; ++i)
+            {
+                const bool keep = from.step[(size_t) i] >= 0 && timeline.sampleOf ((double) from.step[(size_t) i]) >= runEnd;
+                to.step[(size_t) i] = keep ? from.step[(size_t) i] : -1;
+                to.wrapped[(size_t) i] = from.wrapped[(size_t) i];
+                to.hits[(size_t) i] = from.hits[(size_t) i];
+                hasCarried = hasCarried || keep;
+            }
+        }
+    }
+
+    if (aheadCount > 0)
+        for (auto& a : ahead)
+            a.step.fill (-1);
+    aheadCount = 0;
+
+    blockSample = runEnd;
+    timeline = { position, blockSample, samplesPerStep };
+    hasSeam = false;
+    runStart = position;
+}
+
+void StepScheduler::remember (int track, std::int64_t step, int wrapped, int hit) noexcept
+{
+    auto& a = ahead[(size_t) track];
+    int slot = -1;
+    for (int i = 0; i < Ahead::slots && slot < 0; ++i)
+        if (a.step[(size_t) i] == step)
+            slot = i;
+
+    if (slot < 0)
+    {
+        // A free slot, else the one of the earliest step.
+        slot = 0;
+        for (int i = 0; i < Ahead::slots; ++i)
+            if (a.step[(size_t) i] < a.step[(size_t) slot])
+                slot = i;
+        if (a.step[(size_t) slot] < 0)
+            ++aheadCount;
+        a.step[(size_t) slot] = step;
+        a.wrapped[(size_t) slot] = wrapped;
+        a.hits[(size_t) slot] = 0;
+    }
+
+    a.hits[(size_t) slot] |= 1u << hit;
+}
+
+bool StepScheduler::playedAhead (int track, int wrapped, int hit) const noexcept
+{
+    const auto& c = carried[(size_t) track];
+    for (int i = 0; i < Ahead::slots; ++i)
+        if (c.step[(size_t) i] >= 0 && c.wrapped[(size_t) i] == wrapped && (c.hits[(size_t) i] & (1u << hit)) != 0)
+            return true;
+    return false;
+}
+
+void StepScheduler::forgetReached() noexcept
+{
+    if (aheadCount == 0)
+        return;
+
+    for (auto& a : ahead)
+    {
+        for (int i = 0; i < Ahead::slots; ++i)
+        {
+            if (a.step[(size_t) i] >= 0 && timeline.sampleOf ((double) a.step[(size_t) i]) < blockSample)
+            {
+                a.step[(size_t) i] = -1;
+                --aheadCount;
+            }
+        }
+    }
+}
+
+/** The window looks half a step plus the largest micro shift beyond both edges of the sub-block,
+    so swung, shifted and ratcheted hits are found; each is taken only by the sub-block holding its
+    sample on the run's timeline. */
+int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength, int start, int length,
+                            StepEvent* events, int capacity) noexcept
+{
+    const auto samplesPerStep = timeline.samplesPerStep;
+    const auto first = blockSample + start;
+    const auto end = first + length;
+    const auto blockEnd = blockSample + blockLength;
+    const auto p0 = timeline.stepAt (first);
+    const auto p1 = timeline.stepAt (end);
+    const auto margin = 0.5 + 0.045 * sampleRate / samplesPerStep;
+
+    const auto f = (std::int64_t) std::floor (p0 - margin);
+    const auto from = f < 2 ? std::int64_t { 0 } : f - 1;
+    const auto to = (std::int64_t) std::ceil (p1 + margin);
+
+    const auto swing = juce::jlimit (0, 100, live.swing) / 200.0;
+    const auto stepsPerMs = tempo / 15000.0;
+    const auto tracks = juce::jlimit (0, limits::tracks, live.tracks);
+    const auto runFirstStep = runStart - 0.5 / samplesPerStep; // steps whose grid point the run holds
+    int count = 0;
+
+    for (auto k = from; k <= to; ++k)
+    {
+        const auto w = loopStart + (int) (k % loopLength);
+        const bool odd = (w & 1) != 0;
+
+        for (int t = 0; t < tracks; ++t)
+        {
+            if (live.regions[(size_t) t] != nullptr)
+                continue; // audio tracks play their clip, not steps
+
+            const auto cycle = live.cycle[(size_t) t];
+            const auto r = juce::jlimit (0, limits::steps - 1, cycle > 0 ? w % cycle : w);
+            const auto& step = live.pages.read (r / limits::stepsPerPage)[(size_t) t][(size_t) (r % limits::stepsPerPage)];
+
+            if (! step.on || step.repeat < 1 || chanceRoll (t, k) >= (int) step.chance)
+                continue;
+
+            const auto repeats = (int) step.repeat;
+            const auto gate = (unsigned) ((double) step.len * samplesPerStep);
+
+            for (int m = 0; m < repeats; ++m)
+            {
+                const auto fraction = (double) m / repeats;
+                auto time = odd ? (double) k + swing + fraction * (1.0 - swing)
+                                : (double) k + fraction * (1.0 + swing);
+                time += step.ms * stepsPerMs;
+
+                // A hit of a step the run holds that falls before the run's start plays at the
+                // start, unless it already sounded just before the jump into this run.
+                if (time < runStart && (double) k >= runFirstStep)
+                {
+                    if (hasCarried && playedAhead (t, w, m))
+                        continue;
+                    time = runStart;
+                }
+                if (k == 0 && time < 0.0)
+                    time = 0.0;
+
+                auto at = timeline.sampleOf (time);
+                if (hasSeam)
+                {
+                    if (previous.sampleOf (time) < seam)
+                        continue; // placed before the line was redrawn, and played
+                    at = std::max (at, seam);
+                }
+
+                if (at < first || at >= end || count >= capacity)
+                    continue;
+
+                events[count++] = { (int) (at - first), t, (int) step.pitch, (int) step.vel, gate, k };
+                if (timeline.sampleOf ((double) k) >= blockEnd)
+                    remember (t, k, w, m);
+            }
+        }
+    }
+
+    std::sort (events, events + count, [] (const StepEvent& a, const StepEvent& b) { return a.offset < b.offset; });
+    return count;
+}
+
+} // namespace kelvo
