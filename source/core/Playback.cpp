@@ -152,7 +152,7 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         for (; event < eventCount && events[(size_t) event].offset == i; ++event)
         {
             const auto& e = events[(size_t) event];
-            if (lastFired[(size_t) e.track] != e.step) // else just recorded from a pad, which already sounded
+            if (lastFired[(size_t) e.track] < 0 || lastFired[(size_t) e.track] != e.step) // else just recorded from a pad, which already sounded
                 hit (e.track, e.pitch, e.velocity, (int) e.gate, false, false);
         }
 

@@ -36,8 +36,6 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
         return;
     }
 
-    tempo = newTempo;
-
     if (running && ! rewound)
     {
         // Where the run stands after the samples it played; hosts may round their positions.
@@ -46,14 +44,16 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
         {
             continuing = true;
             blockSample = runEnd;
-            if (samplesPerStep != timeline.samplesPerStep || drift > 1.0e-3)
+            const auto redrawn = Timeline::through (position, runEnd, samplesPerStep);
+            if (redrawn.samplesPerStep != timeline.samplesPerStep || redrawn.offset != timeline.offset)
             {
                 previous = timeline;
                 seam = runEnd;
                 hasSeam = true;
-                timeline = { position, runEnd, samplesPerStep };
+                timeline = redrawn;
             }
             forgetReached();
+            owing = owing && blockSample < owed.until;
         }
         else
         {
@@ -65,29 +65,43 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
         startRun (position, samplesPerStep, false);
     }
 
+    tempo = newTempo;
     running = true;
     runEnd = blockSample + length;
 }
 
-void StepScheduler::startRun (double position, double samplesPerStep, bool carryAhead) noexcept
+void StepScheduler::startRun (double position, double samplesPerStep, bool jumped) noexcept
 {
-    // A jump while playing: remember what already sounded for the steps the old run had not
-    // reached, so the new run does not play them a second time at its start.
-    if (carryAhead && aheadCount > 0)
+    owing = false;
+    jumpedIn = jumped;
+
+    if (jumped)
     {
-        for (size_t t = 0; t < ahead.size(); ++t)
+        // What already sounded for the steps the old run had not reached, so the new run does
+        // not play it a second time at its start.
+        if (aheadCount > 0)
         {
-            auto& from = ahead[t];
-            auto& to = carried[t];
-            for (int i = 0; i < Ahead::slots; ++i)
+            for (size_t t = 0; t < ahead.size(); ++t)
             {
-                const bool keep = from.step[(size_t) i] >= 0 && timeline.sampleOf ((double) from.step[(size_t) i]) >= runEnd;
-                to.step[(size_t) i] = keep ? from.step[(size_t) i] : -1;
-                to.wrapped[(size_t) i] = from.wrapped[(size_t) i];
-                to.hits[(size_t) i] = from.hits[(size_t) i];
-                hasCarried = hasCarried || keep;
+                auto& from = ahead[t];
+                auto& to = carried[t];
+                for (size_t i = 0; i < (size_t) Ahead::slots; ++i)
+                {
+                    const bool keep = from.step[i] >= 0 && timeline.sampleOf ((double) from.step[i]) >= runEnd;
+                    to.step[i] = keep ? from.step[i] : -1;
+                    to.wrapped[i] = from.wrapped[i];
+                    to.hits[i] = from.hits[i];
+                    hasCarried = hasCarried || keep;
+                }
             }
         }
+
+        // What the old run still owes of the steps it had reached.
+        owed.timeline = timeline;
+        owed.end = runEnd;
+        owed.tempo = tempo;
+        owed.shift = timeline.stepAt (runEnd) - position;
+        owing = true;
     }
 
     if (aheadCount > 0)
@@ -96,9 +110,12 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool carry
     aheadCount = 0;
 
     blockSample = runEnd;
-    timeline = { position, blockSample, samplesPerStep };
+    timeline = Timeline::through (position, blockSample, samplesPerStep);
     hasSeam = false;
     runStart = position;
+
+    if (owing)
+        owed.until = timeline.sampleOf (position + latest (owed.timeline.samplesPerStep)) + 1;
 }
 
 void StepScheduler::remember (int track, std::int64_t step, int wrapped, int hit) noexcept
@@ -153,6 +170,20 @@ void StepScheduler::forgetReached() noexcept
     }
 }
 
+double StepScheduler::latest (double samplesPerStep) const noexcept
+{
+    // An even step's last ratchet comes at most 1.5 steps after it (full swing); then the shift.
+    return 1.5 + 0.045 * sampleRate / samplesPerStep;
+}
+
+double StepScheduler::hitTime (const Step& step, std::int64_t k, bool odd, int m, double swing, double stepsPerMs) noexcept
+{
+    const auto fraction = (double) m / step.repeat;
+    const auto time = odd ? (double) k + swing + fraction * (1.0 - swing)
+                          : (double) k + fraction * (1.0 + swing);
+    return time + step.ms * stepsPerMs;
+}
+
 /** The window looks half a step plus the largest micro shift beyond both edges of the sub-block,
     so swung, shifted and ratcheted hits are found; each is taken only by the sub-block holding its
     sample on the run's timeline. */
@@ -163,21 +194,13 @@ int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength,
     const auto first = blockSample + start;
     const auto end = first + length;
     const auto blockEnd = blockSample + blockLength;
-    const auto p0 = timeline.stepAt (first);
-    const auto p1 = timeline.stepAt (end);
-    const auto margin = 0.5 + 0.045 * sampleRate / samplesPerStep;
-
-    const auto f = (std::int64_t) std::floor (p0 - margin);
-    const auto from = f < 2 ? std::int64_t { 0 } : f - 1;
-    const auto to = (std::int64_t) std::ceil (p1 + margin);
-
     const auto swing = juce::jlimit (0, 100, live.swing) / 200.0;
-    const auto stepsPerMs = tempo / 15000.0;
     const auto tracks = juce::jlimit (0, limits::tracks, live.tracks);
-    const auto runFirstStep = runStart - 0.5 / samplesPerStep; // steps whose grid point the run holds
     int count = 0;
 
-    for (auto k = from; k <= to; ++k)
+    // Calls `hit (track, step, wrapped step, m, time in steps)` for every hit of absolute step k
+    // that passes its chance.
+    auto forEachHit = [&] (std::int64_t k, double stepsPerMs, auto&& hit)
     {
         const auto w = loopStart + (int) (k % loopLength);
         const bool odd = (w & 1) != 0;
@@ -194,43 +217,83 @@ int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength,
             if (! step.on || step.repeat < 1 || chanceRoll (t, k) >= (int) step.chance)
                 continue;
 
-            const auto repeats = (int) step.repeat;
-            const auto gate = (unsigned) ((double) step.len * samplesPerStep);
-
-            for (int m = 0; m < repeats; ++m)
+            for (int m = 0; m < (int) step.repeat; ++m)
             {
-                const auto fraction = (double) m / repeats;
-                auto time = odd ? (double) k + swing + fraction * (1.0 - swing)
-                                : (double) k + fraction * (1.0 + swing);
-                time += step.ms * stepsPerMs;
-
-                // A hit of a step the run holds that falls before the run's start plays at the
-                // start, unless it already sounded just before the jump into this run.
-                if (time < runStart && (double) k >= runFirstStep)
-                {
-                    if (hasCarried && playedAhead (t, w, m))
-                        continue;
-                    time = runStart;
-                }
-                if (k == 0 && time < 0.0)
-                    time = 0.0;
-
-                auto at = timeline.sampleOf (time);
-                if (hasSeam)
-                {
-                    if (previous.sampleOf (time) < seam)
-                        continue; // placed before the line was redrawn, and played
-                    at = std::max (at, seam);
-                }
-
-                if (at < first || at >= end || count >= capacity)
-                    continue;
-
-                events[count++] = { (int) (at - first), t, (int) step.pitch, (int) step.vel, gate, k };
-                if (timeline.sampleOf ((double) k) >= blockEnd)
-                    remember (t, k, w, m);
+                hit (t, step, w, m, hitTime (step, k, odd, m, swing, stepsPerMs));
             }
         }
+    };
+
+    auto add = [&] (std::int64_t at, int t, const Step& step, std::int64_t k)
+    {
+        if (at < first || at >= end || count >= capacity)
+            return false;
+        events[count++] = { (int) (at - first), t, (int) step.pitch, (int) step.vel,
+                            (unsigned) ((double) step.len * samplesPerStep), k };
+        return true;
+    };
+
+    // The steps the run left behind at a jump finish on the new run's samples.
+    if (owing)
+    {
+        const auto oldEnd = owed.timeline.stepAt (owed.end);
+        const auto from = std::max<std::int64_t> (0, (std::int64_t) std::floor (oldEnd - latest (owed.timeline.samplesPerStep)) - 1);
+        const auto to = (std::int64_t) std::ceil (oldEnd);
+
+        const auto moved = (std::int64_t) std::llround (owed.shift); // the step index it takes in the new run
+
+        for (auto k = from; k <= to; ++k)
+        {
+            if (owed.timeline.sampleOf ((double) k) >= owed.end)
+                continue; // not reached: the new run's to play
+
+            forEachHit (k, owed.tempo / 15000.0, [&] (int t, const Step& step, int, int, double time)
+            {
+                if (k == 0 && time < 0.0)
+                    time = 0.0;
+                if (owed.timeline.sampleOf (time) >= owed.end) // not yet played
+                    add (timeline.sampleOf (time - owed.shift), t, step, k - moved);
+            });
+        }
+    }
+
+    const auto p0 = timeline.stepAt (first);
+    const auto p1 = timeline.stepAt (end);
+    const auto margin = 0.5 + 0.045 * sampleRate / samplesPerStep;
+    const auto runFirstStep = runStart - 0.5 / samplesPerStep; // steps whose grid point the run holds
+
+    const auto f = (std::int64_t) std::floor (p0 - margin);
+    auto from = f < 2 ? std::int64_t { 0 } : f - 1;
+    if (jumpedIn)
+        from = std::max (from, (std::int64_t) std::ceil (runFirstStep)); // earlier steps were the old run's
+    const auto to = (std::int64_t) std::ceil (p1 + margin);
+
+    for (auto k = from; k <= to; ++k)
+    {
+        forEachHit (k, tempo / 15000.0, [&] (int t, const Step& step, int w, int m, double time)
+        {
+            // A hit of a step the run holds that falls before the run's start plays at the start,
+            // unless it already sounded just before the jump into this run.
+            if (time < runStart && (double) k >= runFirstStep)
+            {
+                if (hasCarried && playedAhead (t, w, m))
+                    return;
+                time = runStart;
+            }
+            if (k == 0 && time < 0.0)
+                time = 0.0;
+
+            auto at = timeline.sampleOf (time);
+            if (hasSeam)
+            {
+                if (previous.sampleOf (time) < seam)
+                    return; // placed before the line was redrawn, and played
+                at = std::max (at, seam);
+            }
+
+            if (add (at, t, step, k) && timeline.sampleOf ((double) k) >= blockEnd)
+                remember (t, k, w, m);
+        });
     }
 
     std::sort (events, events + count, [] (const StepEvent& a, const StepEvent& b) { return a.offset < b.offset; });

@@ -24,10 +24,13 @@ struct StepEvent
     on it, and the hit goes to the one sub-block whose samples hold it, so no hit is dropped or
     doubled at a block edge however the blocks are cut.
 
-    A jump while playing (a host's loop or relocation) starts a new run at the new position. Hits
-    that belong to steps at or after a run's start but fall before it (an early micro shift) play
-    at the run's first sample, except those that already sounded early just before the jump: a
-    host loop then plays a shifted first step once per pass, as the internal loop does.
+    A jump while playing (a host's loop or relocation) starts a new run at the new position, and
+    the steps on either side of it keep all their hits, once: the steps the old run had reached
+    finish after the jump as they would have without it (late ratchets, swing and shifts), and the
+    new run plays its steps from the new position on. A hit of such a step that falls before the
+    run's start (an early micro shift) plays at the start, unless that pattern step already
+    sounded it early just before the jump. A host loop thus sounds like the internal loop: one
+    hit per pass. A run started from a stop also plays the late hits of the step it starts in.
 
     Audio thread only; nothing allocates. */
 class StepScheduler
@@ -51,20 +54,27 @@ public:
                  StepEvent* events, int capacity) noexcept;
 
 private:
-    /** A straight line between steps and samples: `step` sits at the centre of `sample`. */
+    /** Steps to samples: a time lands on `offset` + its absolute sample (time x samples per
+        step, halves rounding up). Being a function of the time alone, a hit's sample does not
+        depend on where blocks begin, and lines of one tempo agree wherever they were drawn. */
     struct Timeline
     {
-        double step = 0.0;
-        std::int64_t sample = 0;
         double samplesPerStep = 1.0;
+        std::int64_t offset = 0;
 
-        /** The sample a time in steps lands on, halves rounding up. */
-        std::int64_t sampleOf (double time) const noexcept
+        /** The line at this tempo on which `position` lands on `sample`. */
+        static Timeline through (double position, std::int64_t sample, double samplesPerStep) noexcept
         {
-            return sample + (std::int64_t) std::floor ((time - step) * samplesPerStep + 0.5);
+            return { samplesPerStep, sample - absolute (position, samplesPerStep) };
         }
 
-        double stepAt (std::int64_t s) const noexcept { return step + (double) (s - sample) / samplesPerStep; }
+        static std::int64_t absolute (double time, double samplesPerStep) noexcept
+        {
+            return (std::int64_t) std::floor (time * samplesPerStep + 0.5);
+        }
+
+        std::int64_t sampleOf (double time) const noexcept { return offset + absolute (time, samplesPerStep); }
+        double stepAt (std::int64_t s) const noexcept { return (double) (s - offset) / samplesPerStep; }
     };
 
     /** Hits of one track already played for steps that the run had not reached yet. */
@@ -77,7 +87,10 @@ private:
         std::array<std::uint32_t, slots> hits {}; // bit m: ratchet hit m sounded
     };
 
-    void startRun (double position, double samplesPerStep, bool carryAhead) noexcept;
+    void startRun (double position, double samplesPerStep, bool jumped) noexcept;
+    /** Steps after its grid point that a step's last hit can come. */
+    double latest (double samplesPerStep) const noexcept;
+    static double hitTime (const Step& step, std::int64_t k, bool odd, int m, double swing, double stepsPerMs) noexcept;
     void remember (int track, std::int64_t step, int wrapped, int hit) noexcept;
     bool playedAhead (int track, int wrapped, int hit) const noexcept;
     void forgetReached() noexcept;
@@ -100,6 +113,19 @@ private:
     bool hasSeam = false;
 
     double runStart = 0.0;        // where the run started, in steps
+    bool jumpedIn = false;        // the run began with a jump while playing
+
+    // After a jump while playing: the hits of the steps the old run had reached that it had not
+    // played yet, moved by the jump.
+    struct Owed
+    {
+        Timeline timeline;        // the old run's
+        std::int64_t end = 0;     // one past its last sample
+        double tempo = 120.0;
+        double shift = 0.0;       // steps from the old run's position to the new one's
+        std::int64_t until = 0;   // no owed hit lands at or after this sample of the new run
+    } owed;
+    bool owing = false;
 
     std::array<Ahead, limits::tracks> ahead {}, carried {};
     int aheadCount = 0;           // occupied slots in `ahead`

@@ -194,3 +194,34 @@ TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
                                                      2 * bar - early, 2 * bar + bar / 2, 3 * bar - early }));
     }
 }
+
+TEST (HostClock, ADawLoopLetsTheLastStepFinishAfterTheJumpBack)
+{
+    // The last step's third ratchet hit, 45 ms late, falls just past the end of the host's loop.
+    // As in the internal loop it sounds at the start of the next pass, where it falls.
+    constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
+    constexpr int bar = 88200;
+
+    for (const int block : { 441, 512 })
+    {
+        SCOPED_TRACE (block);
+        FakePlayHead head;
+        head.beatsPerMinute = 120.0;
+        Rig rig (rate, 4096);
+        rig.edit ([] (Sequence& s)
+        {
+            auto& step = s.writeStep (0, 15);
+            step.on = true;
+            step.repeat = 3;
+            step.ms = 45;
+        });
+        rig.followHost (head, 0, bar);
+        rig.render (3 * bar + 1000, block);
+
+        std::vector<int> expected;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int m = 0; m < 3; ++m)
+                expected.push_back (pass * bar + (int) std::floor ((15.0 + m / 3.0 + 45.0 * 120.0 / 15000.0) * samplesPerStep + 0.5));
+        EXPECT_EQ (rig.onsets(), expected);
+    }
+}
