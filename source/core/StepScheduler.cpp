@@ -17,7 +17,7 @@ void StepScheduler::prepare (double rate) noexcept
     for (auto* list : { &ahead, &carried })
         for (auto& a : *list)
             a.step.fill (-1);
-    aheadCount = 0;
+    aheadUsed = false;
 }
 
 void StepScheduler::beginBlock (bool playing, double position, double newTempo, int length, bool rewound) noexcept
@@ -52,7 +52,6 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
                 hasSeam = true;
                 timeline = redrawn;
             }
-            forgetReached();
             owing = owing && blockSample < owed.until;
         }
         else
@@ -79,7 +78,7 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool jumpe
     {
         // What already sounded for the steps the old run had not reached, so the new run does
         // not play it a second time at its start.
-        if (aheadCount > 0)
+        if (aheadUsed)
         {
             for (size_t t = 0; t < ahead.size(); ++t)
             {
@@ -104,10 +103,10 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool jumpe
         owing = true;
     }
 
-    if (aheadCount > 0)
+    if (aheadUsed)
         for (auto& a : ahead)
             a.step.fill (-1);
-    aheadCount = 0;
+    aheadUsed = false;
 
     blockSample = runEnd;
     timeline = Timeline::through (position, blockSample, samplesPerStep);
@@ -128,19 +127,18 @@ void StepScheduler::remember (int track, std::int64_t step, int wrapped, int hit
 
     if (slot < 0)
     {
-        // A free slot, else the one of the earliest step.
+        // The slot of the earliest step (or a free one): by now the run has passed that step.
         slot = 0;
         for (int i = 0; i < Ahead::slots; ++i)
             if (a.step[(size_t) i] < a.step[(size_t) slot])
                 slot = i;
-        if (a.step[(size_t) slot] < 0)
-            ++aheadCount;
         a.step[(size_t) slot] = step;
         a.wrapped[(size_t) slot] = wrapped;
         a.hits[(size_t) slot] = 0;
     }
 
     a.hits[(size_t) slot] |= 1u << hit;
+    aheadUsed = true;
 }
 
 bool StepScheduler::playedAhead (int track, int wrapped, int hit) const noexcept
@@ -150,24 +148,6 @@ bool StepScheduler::playedAhead (int track, int wrapped, int hit) const noexcept
         if (c.step[(size_t) i] >= 0 && c.wrapped[(size_t) i] == wrapped && (c.hits[(size_t) i] & (1u << hit)) != 0)
             return true;
     return false;
-}
-
-void StepScheduler::forgetReached() noexcept
-{
-    if (aheadCount == 0)
-        return;
-
-    for (auto& a : ahead)
-    {
-        for (int i = 0; i < Ahead::slots; ++i)
-        {
-            if (a.step[(size_t) i] >= 0 && timeline.sampleOf ((double) a.step[(size_t) i]) < blockSample)
-            {
-                a.step[(size_t) i] = -1;
-                --aheadCount;
-            }
-        }
-    }
 }
 
 double StepScheduler::latest (double samplesPerStep) const noexcept

@@ -77,7 +77,7 @@ private:
         double stepAt (std::int64_t s) const noexcept { return (double) (s - offset) / samplesPerStep; }
     };
 
-    /** Hits of one track already played for steps that the run had not reached yet. */
+    /** Hits of one track played for steps that the run had not reached yet when they sounded. */
     struct Ahead
     {
         static constexpr int slots = 4; // a 45 ms shift reaches at most two steps ahead at 600 bpm
@@ -93,7 +93,6 @@ private:
     static double hitTime (const Step& step, std::int64_t k, bool odd, int m, double swing, double stepsPerMs) noexcept;
     void remember (int track, std::int64_t step, int wrapped, int hit) noexcept;
     bool playedAhead (int track, int wrapped, int hit) const noexcept;
-    void forgetReached() noexcept;
 
     double sampleRate = 48000.0;
     double tempo = 120.0;
@@ -128,7 +127,7 @@ private:
     bool owing = false;
 
     std::array<Ahead, limits::tracks> ahead {}, carried {};
-    int aheadCount = 0;           // occupied slots in `ahead`
+    bool aheadUsed = false;       // `ahead` holds a step (reached steps are left in place)
     bool hasCarried = false;      // `carried` holds hits played ahead before the jump into this run
 };
 

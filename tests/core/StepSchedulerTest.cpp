@@ -188,3 +188,42 @@ TEST (StepScheduler, EveryHitPlaysOncePerPassAtOneSampleForAnyBlocking)
     }
     EXPECT_GT (checked, 500);
 }
+
+TEST (StepScheduler, ATempoThatMovesEveryBlockPlaysEveryHitOnce)
+{
+    // A host's tempo ramp: every block brings a new tempo, the position follows the samples.
+    constexpr double rate = 44100.0;
+    const auto s = patternFor ({ 37, { 3, 2 }, 100 });
+    const auto blocks = varyingBlocks (7);
+
+    StepScheduler scheduler;
+    scheduler.prepare (rate);
+    std::vector<StepEvent> events (24576);
+    std::map<std::pair<int, std::int64_t>, int> hits; // (track, absolute step)
+    std::int64_t last = -1;
+    double position = 0.0;
+
+    for (size_t b = 0; position < 40.0; ++b)
+    {
+        const auto tempo = 90.0 + 60.0 * position / 40.0;
+        const auto length = blocks[b % blocks.size()];
+        scheduler.beginBlock (true, position, tempo, length, false);
+        ASSERT_TRUE (b == 0 || scheduler.continuesRun());
+
+        for (int start = 0; start < length; start += 256)
+        {
+            const auto count = scheduler.collect (s, 0, passLength, start, std::min (256, length - start),
+                                                  events.data(), (int) events.size());
+            for (int i = 0; i < count; ++i)
+            {
+                ++hits[{ events[(size_t) i].track, events[(size_t) i].step }];
+                last = std::max (last, events[(size_t) i].step);
+            }
+        }
+        position += length / (rate * 15.0 / tempo);
+    }
+
+    for (std::int64_t k = 0; k < last - 1; ++k)
+        for (int t = 0; t < 2; ++t)
+            EXPECT_EQ ((hits[{ t, k }]), t == 0 ? 3 : 2) << "track " << t << ", step " << k;
+}

@@ -24,41 +24,71 @@ namespace
         int step;
         int swing;
         Step content;
-        std::vector<int> expected; // onsets in samples at 120 bpm, 48 kHz
+        std::vector<int> at48k, at44k; // onsets in samples at 120 bpm
     };
+    /** Renders `total` samples in blocks whose sizes cycle through `sizes`. */
+    void renderInBlocks (Rig& rig, int total, const std::vector<int>& sizes)
+    {
+        for (size_t i = 0; (int) rig.left.size() < total; ++i)
+        {
+            const auto size = sizes[i % sizes.size()];
+            rig.render (std::min (size, total - (int) rig.left.size()), size);
+        }
+    }
+
+    /** Every onset is one hit: a hit started twice, a sample apart, shows as a louder click. */
+    void expectSingleHits (const Rig& rig)
+    {
+        const auto onsets = rig.onsets();
+        ASSERT_FALSE (onsets.empty());
+        const auto single = rig.peak (onsets.front(), 200);
+        for (const auto at : onsets)
+            EXPECT_NEAR (rig.peak (at, 200), single, 1e-4f) << "at " << at;
+    }
 }
 
-// At 120 bpm and 48 kHz a step is 6,000 samples; swing 50 moves odd steps by a quarter step.
+// At 120 bpm a step is 6,000 samples at 48 kHz and 5,512.5 at 44.1 kHz (a hit on a half sample
+// plays on the later one); swing 50 moves odd steps by a quarter step, 10 ms is 480 or 441 samples.
 TEST (StepTiming, OnsetsAreSampleAccurateForEveryBlockSize)
 {
     const std::vector<TimingCase> cases {
-        { "first step", 0, 0, on(), { 0 } },
-        { "second step", 1, 0, on(), { 6000 } },
-        { "swung odd step", 1, 50, on(), { 7500 } },
-        { "swung even step", 2, 50, on(), { 12000 } },
-        { "swing and late shift", 1, 50, on (1, 10), { 7980 } },
-        { "early shift", 2, 0, on (1, -10), { 11520 } },
-        { "early shift on step 0 clamps", 0, 0, on (1, -10), { 0 } },
-        { "ratchet thirds", 1, 0, on (3), { 6000, 8000, 10000 } },
-        { "ratchet on a swung even step", 0, 50, on (2), { 0, 3750 } },
-        { "ratchet on a swung odd step", 1, 50, on (2), { 7500, 9750 } },
-        { "full swing", 1, 100, on(), { 9000 } },
+        { "first step", 0, 0, on(), { 0 }, { 0 } },
+        { "second step", 1, 0, on(), { 6000 }, { 5513 } },
+        { "swung odd step", 1, 50, on(), { 7500 }, { 6891 } },
+        { "swung even step", 2, 50, on(), { 12000 }, { 11025 } },
+        { "swing and late shift", 1, 50, on (1, 10), { 7980 }, { 7332 } },
+        { "early shift", 2, 0, on (1, -10), { 11520 }, { 10584 } },
+        { "early shift on step 0 clamps", 0, 0, on (1, -10), { 0 }, { 0 } },
+        { "ratchet thirds", 1, 0, on (3), { 6000, 8000, 10000 }, { 5513, 7350, 9188 } },
+        { "ratchet on a swung even step", 0, 50, on (2), { 0, 3750 }, { 0, 3445 } },
+        { "ratchet on a swung odd step", 1, 50, on (2), { 7500, 9750 }, { 6891, 8958 } },
+        { "full swing", 1, 100, on(), { 9000 }, { 8269 } },
     };
 
-    for (const auto& c : cases)
+    struct Rate { double rate; std::vector<std::vector<int>> blockings; };
+    const std::vector<Rate> rates {
+        { 48000.0, { { 1 }, { 64 }, { 333 }, { 4096 } } },
+        { 44100.0, { { 37 }, { 4095 }, { 7, 1, 300, 4096, 2, 61 } } },
+    };
+
+    for (const auto& r : rates)
     {
-        for (const int block : { 1, 64, 333, 4096 })
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.name) + ", block " + juce::String (block));
-            Rig rig;
-            rig.edit ([&] (Sequence& s)
+            for (const auto& blocks : r.blockings)
             {
-                s.swing = c.swing;
-                s.writeStep (0, c.step) = c.content;
-            });
-            rig.processor->startTransport();
-            rig.render (3 * 6000, block);
-            EXPECT_EQ (rig.onsets(), c.expected);
+                SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (r.rate) + " Hz, blocks "
+                              + juce::String (blocks.front()) + (blocks.size() > 1 ? " and others" : ""));
+                Rig rig (r.rate, 4096);
+                rig.edit ([&] (Sequence& s)
+                {
+                    s.swing = c.swing;
+                    s.writeStep (0, c.step) = c.content;
+                });
+                rig.processor->startTransport();
+                renderInBlocks (rig, (int) (3 * r.rate / 8.0), blocks); // three steps
+                EXPECT_EQ (rig.onsets(), r.rate == 48000.0 ? c.at48k : c.at44k);
+            }
         }
     }
 }
@@ -204,29 +234,6 @@ TEST (StepTiming, StepsFireOncePerPassAcrossBlockEdges)
         const auto samplesPerStep = 48000.0 * 15.0 / 124.0;
         rig.render ((int) (8 * samplesPerStep) - 200, block);
         EXPECT_EQ (rig.onsets().size(), 64u);
-    }
-}
-
-namespace
-{
-    /** Renders `total` samples in blocks whose sizes cycle through `sizes`. */
-    void renderInBlocks (Rig& rig, int total, const std::vector<int>& sizes)
-    {
-        for (size_t i = 0; (int) rig.left.size() < total; ++i)
-        {
-            const auto size = sizes[i % sizes.size()];
-            rig.render (std::min (size, total - (int) rig.left.size()), size);
-        }
-    }
-
-    /** Every onset is one hit: a hit started twice, a sample apart, shows as a louder click. */
-    void expectSingleHits (const Rig& rig)
-    {
-        const auto onsets = rig.onsets();
-        ASSERT_FALSE (onsets.empty());
-        const auto single = rig.peak (onsets.front(), 200);
-        for (const auto at : onsets)
-            EXPECT_NEAR (rig.peak (at, 200), single, 1e-4f) << "at " << at;
     }
 }
 
