@@ -29,3 +29,4 @@ if(TARGET kelvo_resources)
 endif()
 
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")
+set(KELVO_LV2_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/LV2/Kelvo Lab.lv2")

@@ -8,6 +8,9 @@ set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); e
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
+# The LV2 test hosts the built bundle on lilv (tools/packages/lv2.txt installs it).
+pkg_check_modules(KELVO_LILV IMPORTED_TARGET lilv-0 lv2)
+
 file(GLOB KELVO_TEST_DIRS LIST_DIRECTORIES TRUE "${CMAKE_CURRENT_SOURCE_DIR}/tests/*")
 foreach(dir IN LISTS KELVO_TEST_DIRS)
     if(NOT IS_DIRECTORY "${dir}")
@@ -16,6 +19,9 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     get_filename_component(area "${dir}" NAME)
     if(area STREQUAL "host" AND NOT TARGET KelvoLab_VST3)
         continue() # the host test needs the built bundle
+    endif()
+    if(area STREQUAL "lv2" AND NOT (TARGET KelvoLab_LV2 AND KELVO_LILV_FOUND))
+        continue() # so does the LV2 test, and lilv
     endif()
     if(KELVO_TEST_AREAS AND NOT area IN_LIST KELVO_TEST_AREAS)
         continue()
@@ -50,6 +56,13 @@ if(TARGET kelvo_tests_host)
     add_dependencies(kelvo_tests_host KelvoLab_VST3)
     target_sources(kelvo_tests_host PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests/core/AllocationCounter.cpp")
     set_target_properties(kelvo_tests_host PROPERTIES ENABLE_EXPORTS ON)
+endif()
+
+# The LV2 test loads the built LV2 bundle through lilv.
+if(TARGET kelvo_tests_lv2)
+    add_dependencies(kelvo_tests_lv2 KelvoLab_LV2)
+    target_link_libraries(kelvo_tests_lv2 PRIVATE PkgConfig::KELVO_LILV)
+    target_compile_definitions(kelvo_tests_lv2 PRIVATE KELVO_LV2_BUNDLE="${KELVO_LV2_BUNDLE}")
 endif()
 
 # The command-line tests run the built tools.

@@ -101,6 +101,8 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     }
 
     pickUpEdits();
+    if (wrapperType == wrapperType_LV2)
+        lv2Transport.beginBlock (length, sampleRate, (double) fx (params::bpm));
     decideClock (length);
     takeMailboxes();
     effects.setParameters (EffectSettings::read (fxParams, punchParam), block.tempo);

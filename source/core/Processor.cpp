@@ -162,6 +162,26 @@ void Processor::timerCallback()
 }
 
 //==================================================================================================
+void Processor::setPlayHead (juce::AudioPlayHead* head)
+{
+    // The LV2 wrapper reports the host's transport only in the blocks where it changed.
+    if (wrapperType == wrapperType_LV2)
+    {
+        lv2Transport.follow (head);
+        head = head != nullptr ? &lv2Transport : nullptr;
+    }
+    juce::AudioProcessor::setPlayHead (head);
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The host's transport moves on while the plug-in is bypassed.
+    if (wrapperType == wrapperType_LV2)
+        lv2Transport.beginBlock (buffer.getNumSamples(), sampleRate, (double) fx (params::bpm));
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+//==================================================================================================
 void Processor::startTransport() noexcept
 {
     paused = false;

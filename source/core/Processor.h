@@ -8,6 +8,7 @@
 #include "core/StepScheduler.h"
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
+#include "core/Lv2Transport.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
 #include "pattern/Pattern.h"
@@ -35,6 +36,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    void setPlayHead (juce::AudioPlayHead* head) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -50,6 +54,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int size) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    /** Applies factory program `index` (parameters, pattern, tempo and mix), also when it is the
+        current one: the editor's way of choosing a program. The host's setCurrentProgram does
+        nothing for the current program. Out-of-range indices do nothing. */
+    void loadProgram (int index);
 
     /** Reads a state written by getStateInformation (or a preset file); true when it was
         accepted and applied, false (and nothing changed) otherwise. */
@@ -214,6 +223,7 @@ private:
     //==============================================================================================
     // The engine (audio thread).
     double sampleRate = 48000.0;
+    Lv2Transport lv2Transport; // the play head under the LV2 wrapper
     double position = 0.0; // steps since the start of the run
     bool wasPlaying = false, wasHostSynced = false;
     int seenStopCount = 0;

@@ -21,6 +21,14 @@ inline juce::Colour trackColour (int index) noexcept
     return juce::Colour (colours[((index % 8) + 8) % 8]);
 }
 
+/** The embedded sans-serif face (Liberation Sans, whose widths match Helvetica's), regular or
+    bold; each is made once per process. */
+juce::Typeface::Ptr sansTypeface (bool bold);
+
+/** A font of the given height in the embedded face; the same on every machine, whichever look
+    and feel is the default. */
+juce::Font sansFont (float height, bool bold = false);
+
 /** One line of text in the embedded sans-serif face, squeezed to 85 % before truncating. */
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification);
@@ -31,6 +39,10 @@ void panel (juce::Graphics& g, juce::Rectangle<float> area, bool raised);
 /** A glass-like button surface. */
 void glass (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, bool on, bool hot,
             bool down, float corner);
+
+/** The soft highlight that `glass` paints over lit buttons: 96 x 48, single channel, made once
+    per process on first use. */
+const juce::Image& glassLight();
 
 /** The look and feel the surface installs on itself and lends to the overlays. */
 class Skin : public juce::LookAndFeel_V4

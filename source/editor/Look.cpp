@@ -1,0 +1,106 @@
+// The free drawing helpers: text, framed panels and glass button surfaces.
+
+#include "Look.h"
+
+#include <cmath>
+
+namespace kelvo::ui
+{
+namespace
+{
+    juce::Image makeGlassLight()
+    {
+        juce::Image image (juce::Image::SingleChannel, 96, 48, false);
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int i = 0; i < 48; ++i)
+            for (int j = 0; j < 96; ++j)
+            {
+                const auto dy = (float) (i - 24) * 0.044f;
+                const auto dx = (float) (j - 48) * 0.022f;
+                const auto fall = std::max (0.0f, 1.0f - dx * dx - dy * dy);
+                const auto weave = 102.0f + 8.0f * std::sin (0.22f * (float) j + 0.37f * (float) i)
+                                 + 6.0f * std::cos (0.47f * (float) j - 0.15f * (float) i);
+                *pixels.getPixelPointer (j, i) = (juce::uint8) (int) (weave * fall);
+            }
+        return image;
+    }
+}
+
+void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
+            juce::Colour colour, bool bold, juce::Justification justification)
+{
+    g.setColour (colour);
+    g.setFont (sansFont (size, bold));
+    g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.85f);
+}
+
+void panel (juce::Graphics& g, juce::Rectangle<float> area, bool raised)
+{
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const auto shadowed = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::floor (x - 3.0f), (int) std::floor (y - 3.0f),
+        (int) std::ceil (area.getRight() + 3.0f), (int) std::ceil (area.getBottom() + 3.0f));
+    if (! g.clipRegionIntersects (shadowed))
+        return;
+
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillRoundedRectangle (area.translated (0.0f, 2.0f), 9.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (raised ? 0xFF242E42 : 0xFF182133), x, y,
+                                             juce::Colour (raised ? 0xFF131A29 : 0xFF0D1321), x, y + h, false));
+    g.fillRoundedRectangle (area, std::min (0.48f * w, 9.0f));
+
+    g.setColour (juce::Colour (raised ? 0xFF425069 : 0xFF2E3B52));
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 9.0f, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha (0.07f));
+    g.drawHorizontalLine ((int) (y + 1.0f), x + 8.0f, x + w - 8.0f);
+}
+
+const juce::Image& glassLight()
+{
+    static const juce::Image light = makeGlassLight();
+    return light;
+}
+
+void glass (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, bool on, bool hot,
+            bool down, float corner)
+{
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xFF34445F : 0xFF253148), x + w / 2, y,
+                                             down ? well : juce::Colour (0xFF101726), x + w / 2, y + h, false));
+    g.fillRoundedRectangle (area, std::min (0.48f * w, corner));
+
+    juce::Colour outline, topLight;
+    float outlineWidth;
+    if (on)
+    {
+        const auto& light = glassLight();
+        g.setColour (accent.withAlpha (0.12f));
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (accent);
+        {
+            // The software renderer turns the whole clip into an edge table to mask with an
+            // image; clipped to the button first, that costs the button's area, not the window's.
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (area.getSmallestIntegerContainer());
+            g.drawImage (light, area, juce::RectanglePlacement::stretchToFit, true);
+        }
+        outline = accent;
+        outlineWidth = 1.25f;
+        topLight = accent.withAlpha (0.34f);
+    }
+    else
+    {
+        outline = hot ? muted : edge;
+        outlineWidth = 1.0f;
+        topLight = ink.withAlpha (0.09f);
+    }
+
+    g.setColour (outline);
+    g.drawRoundedRectangle (area, corner, outlineWidth);
+    g.setColour (topLight);
+    g.drawHorizontalLine ((int) (y + 1.0f), x + corner, x + w - corner);
+}
+
+} // namespace kelvo::ui

@@ -1,0 +1,265 @@
+// The look and feel that makes the framework's widgets match the editor's drawing helpers.
+
+#include "Look.h"
+
+#include <cmath>
+
+namespace kelvo::ui
+{
+namespace
+{
+    const juce::Colour recordAccent { 0xFFFF7183 };
+
+    /** The knob face: a knurled rim around a brushed face, lit from the upper left. */
+    void paintKnob (juce::Image& image)
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto nx = (x - 63.5) / 62.5, ny = (y - 63.5) / 62.5;
+                const auto r = std::hypot (nx, ny);
+                if (r > 1.0)
+                    continue;
+
+                const auto a = std::atan2 (ny, nx);
+                auto v = r > 0.79 ? 12.0 * std::sin (72.0 * a) + 64.0 * std::pow (std::cos (a + 2.3), 6.0) + 30.0
+                                  : 19.0 * std::cos (a + 2.35) + 43.0 - 10.0 * ny + 2.3 * std::sin (175.0 * r);
+                if (r > 0.94)
+                    v = 68.0 - 32.0 * (nx + ny);
+                if (r > 0.76 && r < 0.8)
+                    v = 14.0;
+
+                const auto b = juce::jlimit (5, 230, (int) v);
+                const auto alpha = (int) (255.0 * std::min (1.0, (1.0 - r) * 62.5));
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) b, (juce::uint8) (b + 6),
+                                                           (juce::uint8) (b + 17), (juce::uint8) alpha));
+            }
+    }
+
+    bool isFaceForEmbedding (const juce::String& name)
+    {
+        return name == juce::Font::getDefaultSansSerifFontName() || name == "Helvetica Neue"
+            || name == sansTypeface (false)->getName();
+    }
+}
+
+Skin::Skin()
+    : knob (juce::Image::ARGB, 128, 128, true)
+{
+    setDefaultSansSerifTypefaceName ("Helvetica Neue");
+    paintKnob (knob);
+
+    setColour (juce::Label::textColourId, ink);
+    setColour (juce::ComboBox::textColourId, ink);
+    setColour (juce::ComboBox::arrowColourId, amber);
+    setColour (juce::Slider::textBoxTextColourId, ink);
+    setColour (juce::Slider::textBoxOutlineColourId, edge);
+    setColour (juce::Slider::textBoxBackgroundColourId, well);
+    setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFF65462C));
+    setColour (juce::TextEditor::textColourId, ink);
+    setColour (juce::ComboBox::backgroundColourId, well);
+    setColour (juce::ComboBox::outlineColourId, edge);
+    setColour (juce::PopupMenu::backgroundColourId, well);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF65503D));
+    setColour (juce::TextEditor::backgroundColourId, well);
+    setColour (juce::TextEditor::outlineColourId, edge);
+    setColour (juce::TextEditor::focusedOutlineColourId, amber);
+    setColour (juce::Slider::thumbColourId, amber);
+    setColour (juce::Slider::trackColourId, amber);
+    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xFF596C8E));
+}
+
+Skin::~Skin() = default;
+
+void Skin::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                 bool highlighted, bool down)
+{
+    const auto transport = button.getProperties()["transport"].toString();
+    const auto accent = (transport == "Rec" || button.getName().startsWith ("mute")) ? recordAccent
+                      : transport == "Play"                                          ? mint
+                                                                                     : amber;
+    const auto hot = highlighted || button.hasKeyboardFocus (false);
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    glass (g, { 0.6f, 0.6f, std::max (0.0f, w - 1.2f), std::max (0.0f, h - 1.2f) }, accent,
+           button.getToggleState(), hot, down, 5.0f);
+}
+
+void Skin::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto& properties = button.getProperties();
+    const auto enabled = button.isEnabled();
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    const auto cy = h / 2;
+    const auto centred = juce::Justification::centred;
+
+    if (const auto history = (int) properties.getWithDefault ("historyDirection", 0); history != 0)
+    {
+        const auto colour = enabled ? ink : muted.withAlpha (0.48f);
+        juce::Path arrow; // a hooked arrow pointing left: undo
+        arrow.startNewSubPath (18.0f, cy + 4.0f);
+        arrow.quadraticTo (18.0f, cy - 4.0f, 9.0f, cy - 4.0f);
+        arrow.lineTo (5.0f, cy - 4.0f);
+        arrow.startNewSubPath (9.0f, cy - 8.0f);
+        arrow.lineTo (5.0f, cy - 4.0f);
+        arrow.lineTo (9.0f, cy);
+        if (history > 0)
+            arrow.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f).translated (24.0f, 0.0f));
+        g.setColour (colour);
+        g.strokePath (arrow, juce::PathStrokeType (1.7f));
+        label (g, button.getButtonText(), { 22.0f, 0.0f, std::max (0.0f, w - 22.0f), h }, 12.0f, colour, true, centred);
+        return;
+    }
+
+    if (const auto transport = properties["transport"].toString(); transport.isNotEmpty())
+    {
+        const auto colour = enabled ? ink : muted.withAlpha (0.46f);
+        g.setColour (colour);
+        if (transport == "Stop")
+        {
+            g.fillRoundedRectangle (8.0f, cy - 5.0f, 10.0f, 10.0f, 1.0f);
+        }
+        else if (transport == "Play")
+        {
+            juce::Path triangle;
+            triangle.addTriangle (8.0f, cy - 6.0f, 18.0f, cy, 8.0f, cy + 6.0f);
+            g.fillPath (triangle);
+        }
+        else if (transport == "Pause")
+        {
+            g.fillRect (juce::Rectangle<float> (8.0f, cy - 5.0f, 3.5f, 10.0f));
+            g.fillRect (juce::Rectangle<float> (14.0f, cy - 5.0f, 3.5f, 10.0f));
+        }
+        else
+        {
+            g.setColour (juce::Colour (0xFFFA777E));
+            g.fillEllipse (8.0f, cy - 5.0f, 10.0f, 10.0f);
+        }
+        label (g, transport, { 21.0f, 0.0f, std::max (0.0f, std::max (0.0f, w - 21.0f) - 3.0f), h }, 12.0f,
+               colour, true, centred);
+        return;
+    }
+
+    if (const auto zoom = (int) properties.getWithDefault ("zoomDirection", 0); zoom != 0)
+    {
+        const auto zx = w / 2 - 2.0f, zy = h / 2 - 2.0f;
+        g.setColour (enabled ? ink : muted);
+        g.drawEllipse (zx - 6.0f, zy - 6.0f, 12.0f, 12.0f, 1.4f);
+        g.drawLine (zx + 4.0f, zy + 4.0f, zx + 9.0f, zy + 9.0f, 1.7f);
+        g.drawLine (zx - 3.0f, zy, zx + 3.0f, zy, 1.1f);
+        if (zoom > 0)
+            g.drawLine (zx, zy - 3.0f, zx, zy + 3.0f, 1.1f);
+        return;
+    }
+
+    const auto size = properties.contains ("toolbar") ? 12.0f : h >= 24.0f ? 14.0f : 11.0f;
+    label (g, button.getButtonText(), { 2.0f, 0.0f, std::max (0.0f, w - 4.0f), h }, size,
+           enabled ? ink : muted.withAlpha (0.53f), true, centred);
+}
+
+void Skin::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int, int, int, int,
+                         juce::ComboBox& box)
+{
+    const auto w = (float) width, h = (float) height;
+    const juce::Rectangle<float> area { 0.6f, 0.6f, std::max (0.0f, w - 1.2f), std::max (0.0f, h - 1.2f) };
+    const auto aw = area.getWidth(), ah = area.getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0A1020), 0.5f * aw + 0.6f, 0.6f,
+                                             juce::Colour (0xFF151E2F), 0.5f * aw + 0.6f, ah + 0.6f, false));
+    g.fillRoundedRectangle (area, std::min (0.48f * aw, 5.0f));
+
+    const auto active = box.isMouseOver (true) || buttonDown || box.hasKeyboardFocus (true);
+    g.setColour (active ? amber : edge);
+    g.drawRoundedRectangle (area, 5.0f, 1.0f);
+
+    juce::Path chevron;
+    chevron.startNewSubPath (w - 19.0f, h / 2 - 2.0f);
+    chevron.lineTo (w - 14.0f, h / 2 + 2.5f);
+    chevron.lineTo (w - 9.0f, h / 2 - 2.0f);
+    g.setColour (active ? amber : muted);
+    g.strokePath (chevron, juce::PathStrokeType (1.7f));
+}
+
+juce::Font Skin::getComboBoxFont (juce::ComboBox& box)
+{
+    return sansFont (box.getHeight() >= 30 ? 13.00813f : 12.195122f);
+}
+
+void Skin::positionComboBoxText (juce::ComboBox& box, juce::Label& text)
+{
+    text.setBounds (5, 0, box.getWidth() - 24, box.getHeight());
+    text.setFont (getComboBoxFont (box));
+}
+
+void Skin::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                             float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                             juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearHorizontal)
+    {
+        LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
+    const auto left = (float) x, w = (float) width;
+    const auto cy = (float) y + (float) height / 2;
+    g.setColour (well);
+    g.fillRoundedRectangle (left, cy - 3.0f, w, 6.0f, 3.0f);
+
+    if (const auto d = sliderPos - left; d > 1.0f)
+    {
+        g.setGradientFill (juce::ColourGradient (amber, 0.0f, cy - 3.0f, juce::Colour (0xFFE96932), 0.0f, cy + 3.0f, false));
+        g.fillRoundedRectangle (left, cy - 3.0f, d, 6.0f, std::min (0.48f * d, 3.0f));
+    }
+
+    // The thumb stays on the track; on a track narrower than the thumb it sits at the left end.
+    const auto tx = std::max (left, std::min (left + w - 11.0f, sliderPos - 5.5f));
+    const auto ty = cy - 10.0f;
+    g.setColour (well);
+    g.fillRoundedRectangle (tx - 1.0f, ty - 1.0f, 13.0f, 22.0f, 3.0f);
+    g.setGradientFill (juce::ColourGradient (ink, 0.0f, ty, juce::Colour (0xFF8294AF), 0.0f, ty + 20.0f, false));
+    g.fillRoundedRectangle (tx, ty, 11.0f, 20.0f, 2.0f);
+    g.setColour (well);
+    g.drawHorizontalLine ((int) cy, tx + 2.0f, tx + 9.0f);
+}
+
+void Skin::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
+{
+    const auto d = 0.71f * (float) std::min (width, height);
+    const auto cx = (float) x + (float) width / 2, cy = (float) y + (float) height / 2;
+
+    g.setColour (juce::Colours::black.withAlpha (0.65f));
+    g.fillEllipse (cx - d / 2 - 2.0f, cy - d / 2, std::max (0.0f, d + 4.0f), std::max (0.0f, d + 4.0f));
+
+    const auto radius = 0.61f * d;
+    const juce::PathStrokeType arcStroke (d > 26.0f ? 2.5f : 1.9f, juce::PathStrokeType::curved,
+                                          juce::PathStrokeType::rounded);
+    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    juce::Path range, value;
+    range.addCentredArc (cx, cy, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    value.addCentredArc (cx, cy, radius, radius, 0.0f, rotaryStartAngle, angle, true);
+    g.setColour (juce::Colour (0xFF4A5670));
+    g.strokePath (range, arcStroke);
+    g.setColour (amber);
+    g.strokePath (value, arcStroke);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImage (knob, { cx - d / 2, cy - d / 2, d, d });
+
+    const juce::Point<float> centre { cx, cy }, direction { std::sin (angle), -std::cos (angle) };
+    const juce::Line<float> pointer { centre + direction * (0.19f * d), centre + direction * (0.48f * d) };
+    g.setColour (well);
+    g.drawLine (pointer, 3.4f);
+    g.setColour (ink);
+    g.drawLine (pointer, 1.7f);
+}
+
+juce::Typeface::Ptr Skin::getTypefaceForFont (const juce::Font& font)
+{
+    if (isFaceForEmbedding (font.getTypefaceName()))
+        return sansTypeface (font.isBold());
+    return LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+} // namespace kelvo::ui

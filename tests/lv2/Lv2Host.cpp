@@ -1,0 +1,178 @@
+#include "Lv2Host.h"
+
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/time/time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace kelvo::lv2host
+{
+namespace
+{
+    constexpr auto pluginUri = "https://dasko.audio/plugins/kelvo-lab";
+    constexpr size_t eventBytes = 256 * 1024; // above the ports' declared minimum size
+
+    /** The process's URI map: the plug-in maps from its own threads too. */
+    class UriMap
+    {
+    public:
+        LV2_URID map (const char* uri)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            const auto found = std::find (uris.begin(), uris.end(), uri);
+            if (found != uris.end())
+                return (LV2_URID) (found - uris.begin()) + 1;
+            uris.emplace_back (uri);
+            return (LV2_URID) uris.size();
+        }
+
+        const char* unmap (LV2_URID urid)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+        }
+
+        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UriMap*> (h)->map (uri); } };
+        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID urid) { return static_cast<UriMap*> (h)->unmap (urid); } };
+
+    private:
+        std::mutex mutex;
+        std::vector<std::string> uris; // never shrinks: returned strings stay valid while it holds them
+    };
+
+    UriMap& uriMap()
+    {
+        static UriMap instance;
+        return instance;
+    }
+
+    /** The world with the built bundle loaded, and its plug-in (null when missing). */
+    struct World
+    {
+        LilvWorld* world = lilv_world_new();
+        const LilvPlugin* plugin = nullptr;
+
+        World()
+        {
+            auto* bundle = lilv_new_file_uri (world, nullptr, KELVO_LV2_BUNDLE "/");
+            lilv_world_load_bundle (world, bundle);
+            lilv_node_free (bundle);
+            auto* uri = lilv_new_uri (world, pluginUri);
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+            lilv_node_free (uri);
+        }
+
+        ~World() { lilv_world_free (world); }
+
+        std::uint32_t portIndex (const char* symbol) const
+        {
+            auto* node = lilv_new_string (world, symbol);
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, node);
+            lilv_node_free (node);
+            return port != nullptr ? lilv_port_get_index (plugin, port) : UINT32_MAX;
+        }
+    };
+
+    World& world()
+    {
+        static World instance;
+        return instance;
+    }
+}
+
+//==================================================================================================
+Plugin::Plugin (double sampleRate, int maximumBlockIn)
+    : maximumBlock (maximumBlockIn),
+      input (eventBytes / 8), output (eventBytes / 8),
+      audioLeft ((size_t) maximumBlockIn), audioRight ((size_t) maximumBlockIn)
+{
+    auto& w = world();
+    if (w.plugin == nullptr)
+        return;
+
+    auto& uris = uriMap();
+    lv2_atom_forge_init (&forge, &uris.mapFeature);
+
+    const std::int32_t blockLength = maximumBlock;
+    const LV2_Options_Option options[] {
+        { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__maxBlockLength), sizeof (std::int32_t), uris.map (LV2_ATOM__Int), &blockLength },
+        { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__minBlockLength), sizeof (std::int32_t), uris.map (LV2_ATOM__Int), &blockLength },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+    const LV2_Feature mapFeature { LV2_URID__map, &uris.mapFeature };
+    const LV2_Feature unmapFeature { LV2_URID__unmap, &uris.unmapFeature };
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+    const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    instance = lilv_plugin_instantiate (w.plugin, sampleRate, features);
+    if (instance == nullptr)
+        return;
+
+    inputPort = w.portIndex ("in");
+    outputPort = w.portIndex ("out");
+    lilv_instance_connect_port (instance, w.portIndex ("audio_out_1"), audioLeft.data());
+    lilv_instance_connect_port (instance, w.portIndex ("audio_out_2"), audioRight.data());
+    lilv_instance_connect_port (instance, inputPort, input.data());
+    lilv_instance_connect_port (instance, outputPort, output.data());
+    lilv_instance_connect_port (instance, w.portIndex ("latency"), &latency);
+    lilv_instance_connect_port (instance, w.portIndex ("freeWheeling"), &freeWheeling);
+    lilv_instance_connect_port (instance, w.portIndex ("enabled"), &enabled);
+    lilv_instance_activate (instance);
+}
+
+Plugin::~Plugin()
+{
+    if (instance != nullptr)
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+}
+
+void Plugin::writeEvents (const std::optional<Position>& position)
+{
+    auto& uris = uriMap();
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<std::uint8_t*> (input.data()), eventBytes);
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    if (position)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_TIME__Position));
+        auto key = [&] (const char* uri) { lv2_atom_forge_key (&forge, uris.map (uri)); };
+        if (position->frame)          { key (LV2_TIME__frame);          lv2_atom_forge_long (&forge, *position->frame); }
+        if (position->speed)          { key (LV2_TIME__speed);          lv2_atom_forge_float (&forge, *position->speed); }
+        if (position->beat)           { key (LV2_TIME__beat);           lv2_atom_forge_double (&forge, *position->beat); }
+        if (position->barBeat)        { key (LV2_TIME__barBeat);        lv2_atom_forge_float (&forge, *position->barBeat); }
+        if (position->bar)            { key (LV2_TIME__bar);            lv2_atom_forge_long (&forge, *position->bar); }
+        if (position->beatUnit)       { key (LV2_TIME__beatUnit);       lv2_atom_forge_int (&forge, *position->beatUnit); }
+        if (position->beatsPerBar)    { key (LV2_TIME__beatsPerBar);    lv2_atom_forge_float (&forge, *position->beatsPerBar); }
+        if (position->beatsPerMinute) { key (LV2_TIME__beatsPerMinute); lv2_atom_forge_float (&forge, *position->beatsPerMinute); }
+        lv2_atom_forge_pop (&forge, &object);
+    }
+    lv2_atom_forge_pop (&forge, &sequence);
+
+    // The output sequence: its size says how much the plug-in may write.
+    auto* out = reinterpret_cast<LV2_Atom*> (output.data());
+    out->size = (std::uint32_t) (eventBytes - sizeof (LV2_Atom));
+    out->type = uris.map (LV2_ATOM__Chunk);
+}
+
+void Plugin::run (int length, const std::optional<Position>& position)
+{
+    if (instance == nullptr || length <= 0 || length > maximumBlock)
+        return;
+    writeEvents (position);
+    lilv_instance_run (instance, (std::uint32_t) length);
+    left.insert (left.end(), audioLeft.begin(), audioLeft.begin() + length);
+    right.insert (right.end(), audioRight.begin(), audioRight.begin() + length);
+}
+
+} // namespace kelvo::lv2host
