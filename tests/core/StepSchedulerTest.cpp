@@ -1,3 +1,4 @@
+#include "bank/Bank.h"
 #include "core/StepScheduler.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,47 @@ TEST (StepScheduler, ATempoThatMovesEveryBlockPlaysEveryHitOnce)
     for (std::int64_t k = 0; k < last - 1; ++k)
         for (int t = 0; t < 2; ++t)
             EXPECT_EQ ((hits[{ t, k }]), t == 0 ? 3 : 2) << "track " << t << ", step " << k;
+}
+
+TEST (StepScheduler, FactoryProgram29PlaysEveryHitAtHostBlockEdges)
+{
+    // A host counting samples at 44.1 kHz and 120 bpm with 64- and 32-sample blocks, where a
+    // hit of step 2063 used to be dropped and hits of steps 1039 and 1103 doubled.
+    juce::SharedResourcePointer<Bank> bank;
+    const auto s = makeProgram (29, *bank);
+    const auto length = s.length();
+    constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
+    std::vector<StepEvent> events (24576);
+
+    struct Case { int block; std::int64_t step; };
+    for (const auto& c : { Case { 64, 2063 }, Case { 32, 1039 }, Case { 32, 1103 } })
+    {
+        SCOPED_TRACE ("step " + juce::String (c.step) + ", blocks " + juce::String (c.block));
+        StepScheduler scheduler;
+        scheduler.prepare (rate);
+        std::map<std::pair<int, std::int64_t>, int> hits;
+
+        // From a block edge a few steps before to a few steps after.
+        const auto from = (std::int64_t) ((double) (c.step - 4) * samplesPerStep) / c.block * c.block;
+        const auto to = (std::int64_t) ((double) (c.step + 4) * samplesPerStep);
+        for (auto done = from; done < to; done += c.block)
+        {
+            scheduler.beginBlock (true, (double) done / (rate * 60.0 / 120.0) * 4.0, 120.0, c.block, false);
+            const auto count = scheduler.collect (s, 0, length, 0, c.block, events.data(), (int) events.size());
+            for (int i = 0; i < count; ++i)
+                ++hits[{ events[(size_t) i].track, events[(size_t) i].step }];
+        }
+
+        int expected = 0;
+        for (auto k = c.step - 1; k <= c.step + 1; ++k)
+            for (int t = 0; t < s.tracks; ++t)
+            {
+                const auto w = (int) (k % length);
+                const auto& step = s.step (t, s.cycle[(size_t) t] > 0 ? w % s.cycle[(size_t) t] : w);
+                const auto plays = s.regions[(size_t) t] == nullptr && step.on && chanceRoll (t, k) < (int) step.chance;
+                expected += plays ? step.repeat : 0;
+                EXPECT_EQ ((hits[{ t, k }]), plays ? (int) step.repeat : 0) << "track " << t << ", step " << k;
+            }
+        EXPECT_GT (expected, 0);
+    }
 }
