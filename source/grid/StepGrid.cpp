@@ -1,56 +1,112 @@
-#include "StepGrid.h"
+#include "GridParts.h"
 
 #include "core/Processor.h"
 
+// Construction of the children, the buttons' wiring and the owner's refresh.
 namespace kelvo
 {
-struct StepGrid::Row {};
-class StepGrid::Overview {};
-
-StepGrid::StepGrid (Processor& p, const Sequence& s) : processor (p), sequence (s)
+namespace
 {
-    setWantsKeyboardFocus (true);
+    void configureButton (juce::Button& button, const juce::String& name, const juce::String& tooltip)
+    {
+        if (name.isNotEmpty())
+            button.setName (name);
+        button.setTooltip (tooltip);
+    }
+
+    void call (const std::function<void()>& hook)
+    {
+        if (hook != nullptr)
+            hook();
+    }
 }
 
-StepGrid::~StepGrid() = default;
+StepGrid::StepGrid (Processor& p, const Sequence& s)
+    : processor (p), sequence (s), overview (std::make_unique<Overview>())
+{
+    setWantsKeyboardFocus (true);
 
-void StepGrid::bindRow (int, int) {}
-void StepGrid::scroll (int, int) {}
-void StepGrid::zoomBy (bool, float) {}
-void StepGrid::changeZoom (int, float) {}
-void StepGrid::showTrack (int) {}
-void StepGrid::showTick (int) {}
-void StepGrid::update (int, int) {}
-void StepGrid::playback (float) {}
-int StepGrid::tickAt (float) const { return 0; }
-int StepGrid::laneAt (float) const { return 0; }
-void StepGrid::strokeTo (int, int, bool) {}
-StepGrid::Target StepGrid::targetAt (juce::Point<int>, DragSource) const { return {}; }
-void StepGrid::updateTarget (juce::Point<int>, DragSource) {}
-void StepGrid::clearTarget() {}
-int StepGrid::boundTrack (int) const noexcept { return -1; }
-juce::String StepGrid::statusText() const { return {}; }
-void StepGrid::paint (juce::Graphics&) {}
-void StepGrid::paintOverChildren (juce::Graphics&) {}
-void StepGrid::resized() {}
-juce::String StepGrid::getTooltip() { return {}; }
-void StepGrid::mouseDown (const juce::MouseEvent&) {}
-void StepGrid::mouseDrag (const juce::MouseEvent&) {}
-void StepGrid::mouseUp (const juce::MouseEvent&) {}
-void StepGrid::mouseDoubleClick (const juce::MouseEvent&) {}
-void StepGrid::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-bool StepGrid::keyPressed (const juce::KeyPress&) { return false; }
-void StepGrid::scrollBarMoved (juce::ScrollBar*, double) {}
-bool StepGrid::isInterestedInDragSource (const SourceDetails&) { return false; }
-void StepGrid::itemDragEnter (const SourceDetails&) {}
-void StepGrid::itemDragMove (const SourceDetails&) {}
-void StepGrid::itemDragExit (const SourceDetails&) {}
-void StepGrid::itemDropped (const SourceDetails&) {}
-bool StepGrid::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void StepGrid::fileDragEnter (const juce::StringArray&, int, int) {}
-void StepGrid::fileDragMove (const juce::StringArray&, int, int) {}
-void StepGrid::fileDragExit (const juce::StringArray&) {}
-void StepGrid::filesDropped (const juce::StringArray&, int, int) {}
-void StepGrid::timerCallback() {}
+    for (auto* bar : { &horizontal, &vertical })
+    {
+        bar->setAutoHide (false);
+        bar->addListener (this);
+        addAndMakeVisible (*bar);
+    }
+    vertical.setVisible (false);
+
+    configureButton (zoomOut, "Zoom out", "Zoom out");
+    configureButton (zoomIn, "Zoom in", "Zoom in around the selected step");
+    configureButton (fitButton, "Fit timeline", "Fit the full pattern");
+    configureButton (clearAll, {}, "Remove all sequencer tracks, notes and clips");
+    configureButton (clearSteps, {}, "Clear the notes on every track, including hidden steps");
+    configureButton (addTrack, {}, "Append a track with the selected sound");
+    configureButton (addAudio, {}, "Add an audio track and open its clip editor");
+    configureButton (follow, {}, "Scroll the timeline with playback");
+    zoomIn.getProperties().set ("zoomDirection", 1);
+    zoomOut.getProperties().set ("zoomDirection", -1);
+    follow.setClickingTogglesState (true);
+    follow.setToggleState (true, juce::dontSendNotification);
+
+    zoomIn.onClick = [this] { zoomBy (true, selectedAnchor()); };
+    zoomOut.onClick = [this] { zoomBy (false, selectedAnchor()); };
+    fitButton.onClick = [this]
+    {
+        shown.fit = true;
+        shown.visibleSteps = sequence.length();
+        scroll (0, shown.firstTrack);
+    };
+    clearAll.onClick = [this] { call (onClearAll); };
+    clearSteps.onClick = [this] { call (onClearSteps); };
+    addTrack.onClick = [this] { call (onAddTrack); };
+    addAudio.onClick = [this] { call (onAddAudio); };
+
+    for (auto* button : { &zoomOut, &zoomIn, &fitButton, &clearAll, &clearSteps, &addTrack, &follow, &addAudio })
+        addAndMakeVisible (*button);
+
+    for (int r = 0; r < rows; ++r)
+    {
+        rowWidgets[(size_t) r] = std::make_unique<Row>();
+        makeRow (r);
+    }
+}
+
+StepGrid::~StepGrid()
+{
+    stopTimer();
+    for (auto& row : rowWidgets)
+        row.reset(); // attachments go before the widgets they listen to
+}
+
+void StepGrid::update (int track, int step)
+{
+    if (shown.fit && mode != Mode::patternEnd)
+        shown.visibleSteps = juce::jlimit (1, limits::steps, sequence.length());
+
+    clearAll.setEnabled (sequence.tracks > 0);
+    clearSteps.setEnabled (sequence.tracks > 0);
+    addTrack.setEnabled (sequence.tracks < limits::tracks);
+    addAudio.setEnabled (sequence.tracks < limits::tracks);
+
+    selectedTrack = track;
+    selectedStep = step;
+    seenGeneration = processor.generation.load();
+    scroll (shown.firstStep, shown.firstTrack);
+}
+
+juce::String StepGrid::statusText() const
+{
+    if (refusal.isNotEmpty())
+        return refusal;
+
+    switch (dropTarget.kind)
+    {
+        case Target::Kind::replace: return "Replace sound on track " + juce::String (dropTarget.index + 1);
+        case Target::Kind::move:
+            return "Move to slot " + juce::String (dropTarget.index > pressTrack ? dropTarget.index : dropTarget.index + 1);
+        case Target::Kind::insert: return "Insert at slot " + juce::String (dropTarget.index + 1);
+        case Target::Kind::none: break;
+    }
+    return juce::String (sequence.tracks) + " tracks";
+}
 
 } // namespace kelvo

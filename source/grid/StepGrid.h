@@ -164,19 +164,18 @@ private:
 
     void timerCallback() override;
 
-    // Layout and navigation.
+    // Rows, layout and navigation.
+    void makeRow (int row);
     void placeChildren();
     void rebindRows();
     float selectedAnchor() const;
-    void scrollWheel (const juce::MouseEvent&, const juce::MouseWheelDetails&);
-    bool overLanes (juce::Point<float>) const;
     int rowAt (float y) const;
     int trackAtRow (int row) const;
     bool isAudio (int track) const;
-    bool isAudible (int track) const;
-    juce::Colour colourOf (int track) const;
+    float stepX (double step) const;
+    juce::Rectangle<int> playheadColumn (float position) const;
 
-    // Mouse modes.
+    // Mouse modes and keys.
     void pressOverview (const juce::MouseEvent&);
     void dragOverview (const juce::MouseEvent&);
     void pressLanes (const juce::MouseEvent&);
@@ -198,14 +197,16 @@ private:
 
     // Painting.
     void paintRuler (juce::Graphics&) const;
-    void paintHeader (juce::Graphics&, int row, int track) const;
-    void paintSoundLane (juce::Graphics&, int row, int track) const;
-    void paintAudioLane (juce::Graphics&, int row, int track) const;
+    void paintHeader (juce::Graphics&, int row, int track, juce::Colour colour, bool silenced) const;
+    void paintSoundLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
+    void paintSteps (juce::Graphics&, int row, int track, juce::Colour colour, int from, int to) const;
+    void paintAudioLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
     void paintPlayhead (juce::Graphics&) const;
+    void paintOverview (juce::Graphics&) const;
     void paintStatus (juce::Graphics&) const;
+    juce::String trackName (int track) const;
+    /** The clip's extent in steps on the timeline (0 without media). */
     double clipSteps (int track) const;
-    juce::Rectangle<int> playheadColumn (float position) const;
-    float stepX (double step) const;
 
     //==============================================================================================
     Processor& processor;

@@ -99,6 +99,8 @@ TEST (EditorWindow, SeveralWindowsOfSeveralInstances)
     }
     kelvo::testing::pumpMessages (80); // a few timer ticks
     first.change ([] (Sequence& s) { s.swing = 21; }, false);
+    const auto swing = [&] (size_t w) { return dynamic_cast<Editor&> (*windows[w]).getSurface().sequence.swing; };
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return swing (0) == 21 && swing (2) == 21; }));
     kelvo::testing::pumpMessages (80);
     EXPECT_EQ (dynamic_cast<Editor&> (*windows[0]).getSurface().sequence.swing, 21);
     EXPECT_EQ (dynamic_cast<Editor&> (*windows[2]).getSurface().sequence.swing, 21);
