@@ -56,18 +56,6 @@ namespace
         return r;
     }
 
-    /** The player's chance draw for track `track` at absolute step `x` of its first pass. */
-    bool chancePlays (std::uint32_t x, int track, int chance)
-    {
-        auto h = x ^ ((std::uint32_t) (track + 1) * 0x9E3779B9u);
-        h ^= h >> 16;
-        h *= 0x7FEB352Du;
-        h ^= h >> 15;
-        h *= 0x846CA68Bu;
-        h ^= h >> 16;
-        return (int) (h % 100u) < chance;
-    }
-
     /** Nearest integer, halves away from zero. */
     int roundTicks (double ticks) { return (int) std::lround (ticks); }
 
@@ -99,8 +87,8 @@ namespace
             if (! step.on || step.repeat < 1)
                 continue;
 
-            const auto x = (std::uint32_t) std::max (0, w - pass.firstPassStart);
-            if (! chancePlays (x, track, step.chance))
+            // The draw the player makes on its first pass.
+            if (chanceRoll (track, std::max (0, w - pass.firstPassStart)) >= (int) step.chance)
                 continue;
 
             const auto note = pass.drumKeys ? padNotes[(size_t) (track % midiClip::tracksPerGroup)]

@@ -47,12 +47,15 @@ void Processor::decideClock (int blockLength) noexcept
     if (! synced && (stops != seenStopCount || wasHostSynced || (! playing.load() && ! paused.load())))
         at = 0.0;
 
-    if (stopClips.exchange (false) || stops != seenStopCount)
+    const bool rewound = stops != seenStopCount;
+    if (stopClips.exchange (false) || rewound)
         stopAllClips();
     seenStopCount = stops;
 
+    scheduler.beginBlock (isPlaying, at, beats, blockLength, rewound);
+
     // Steps fired in the last block only count while playback continues seamlessly.
-    if (! (wasPlaying && isPlaying && std::abs (at - lastPosition) <= 1e-5))
+    if (! (wasPlaying && scheduler.continuesRun()))
         lastFired.fill (-1);
 
     position = at;

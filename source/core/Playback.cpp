@@ -33,7 +33,7 @@ void Processor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     stopAllClips();
     padFifo.finishedRead (padFifo.getNumReady()); // pending pads are dropped
     lastFired.fill (-1);
-    lastPosition = -1.0;
+    scheduler.prepare (newSampleRate);
     wasHostSynced = false;
     seenStopCount = stopCount.load();
     soundMailbox = -1;
@@ -129,7 +129,8 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
     eventCount = 0;
     if (block.playing)
-        collectStepEvents (start, length);
+        eventCount = scheduler.collect (live, block.loopStart, block.loopLength, start, length,
+                                        events.data(), eventCapacity);
 
     const auto end = midi.cend();
     const auto lastSample = block.length - 1;
@@ -153,7 +154,7 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         for (; event < eventCount && events[(size_t) event].offset == i; ++event)
         {
             const auto& e = events[(size_t) event];
-            if (lastFired[(size_t) e.track] != e.step) // else just recorded from a pad, which already sounded
+            if (lastFired[(size_t) e.track] < 0 || lastFired[(size_t) e.track] != e.step) // else just recorded from a pad, which already sounded
                 hit (e.track, e.pitch, e.velocity, (int) e.gate, false, false);
         }
 
@@ -260,7 +261,6 @@ void Processor::publish (int blockLength) noexcept
         cursorTrack = -1;
     }
 
-    lastPosition = position;
     wasPlaying = block.playing;
     wasHostSynced = block.hostSynced;
 

@@ -3,6 +3,7 @@
 #include "bank/Bank.h"
 #include "clips/AudioClip.h"
 #include "core/PadRecording.h"
+#include "core/StepScheduler.h"
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
 #include "core/Lv2Transport.h"
@@ -92,15 +93,7 @@ public:
     static constexpr std::array<int, 15> midiKeys { 36, 38, 42, 37, 45, 46, 39, 49, 51, 56, 50, 54, 75, 82, 81 };
 
     /** One note of the sequencer inside the current sub-block. */
-    struct Event
-    {
-        int offset = 0;          // sample offset inside the sub-block
-        int track = 0;
-        int pitch = 60;
-        int velocity = 100;
-        unsigned gate = 0;       // length in samples
-        std::int64_t step = 0;   // absolute step index
-    };
+    using Event = StepEvent;
 
     /** The browser's preview of a bank sound, played at the bank's rate without the track strip. */
     struct BrowserVoice
@@ -119,10 +112,6 @@ public:
 
     /** True for each of the first `count` tracks that mute and solo leave audible. */
     std::array<bool, limits::tracks> audibleTracks (int count) const noexcept;
-
-    /** The chance roll (0..99) of `track` at absolute step `step`: a step fires when its chance
-        is above it. Depends only on its arguments, so a passage renders the same every time. */
-    static int chanceRoll (int track, std::int64_t step) noexcept;
 
     //==============================================================================================
     /** Message thread: queues a hit of pad 0..15 (velocity clamped to 1..127) for the next block. */
@@ -193,7 +182,6 @@ private:
     void listAudioTracks (bool midiEmpty) noexcept;
     void renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                          juce::MidiBufferIterator& nextMidi, int start, int length) noexcept;
-    void collectStepEvents (int start, int length) noexcept;
     void handleMidi (const juce::uint8* data, int size, int sampleInBlock) noexcept;
     void startAndRecord (int track, int note, int velocity, int sampleInBlock, int gate, bool noteTracked, bool pad) noexcept;
     void renderSources (int start, int from, int to) noexcept;
@@ -221,7 +209,6 @@ private:
     Sequence live;
     std::uint32_t seenGeneration = 0, seenEpoch = 0;
     std::array<std::int64_t, limits::tracks> lastFired {};
-    double lastPosition = -1.0;
 
     // Cached raw parameter values, read by the audio thread.
     std::array<std::array<std::atomic<float>*, params::perTrack>, limits::tracks> trackParams {};
@@ -261,6 +248,7 @@ private:
     int voiceCount = 0;
     std::array<unsigned, limits::tracks> roundRobin {};
 
+    StepScheduler scheduler;
     std::vector<Event> events;
     int eventCount = 0;
 

@@ -125,18 +125,6 @@ juce::MidiFile exportAll (const Sequence& s, double bpm = 120.0, MidiScope scope
     return makeMidiClip (s, namedBank(), allTracks(), bpm, scope, 0, drumKeys);
 }
 
-/** The player's chance draw, written out independently of the export. */
-bool playerDraws (std::uint64_t absoluteStep, int track, int chance)
-{
-    auto h = (std::uint32_t) ((std::uint32_t) (track + 1) * 0x9E3779B9u) ^ (std::uint32_t) (absoluteStep ^ (absoluteStep >> 32));
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h % 100u < (std::uint32_t) chance;
-}
-
 std::uint64_t fnv1a (const juce::MemoryBlock& bytes)
 {
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -440,7 +428,7 @@ TEST (MidiClip, ProbabilityDrawsMatchThePlayersFirstPass)
         {
             std::set<int> expected, played;
             for (int w = start; w < end; ++w)
-                if (playerDraws ((std::uint64_t) (w - c.passStart), t, 50))
+                if (chanceRoll (t, w - c.passStart) < 50) // the player's draw on its first pass
                     expected.insert (w);
             for (const auto& n : notesOf (file, t + 1))
                 played.insert (start + n.on / 240);

@@ -159,3 +159,69 @@ TEST (InternalClock, PlayheadWrapsInsideTheLoopRange)
     EXPECT_FLOAT_EQ (rig.processor->playhead.load(), 21.0f);
     EXPECT_EQ (rig.processor->currentStep.load(), 5);
 }
+
+TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
+{
+    // Step 0 is 10 ms early and step 8 on time; the host loops one bar of the 16-step pattern.
+    // Like the internal loop, step 0 sounds at the start of the first pass (it cannot sound
+    // before the host starts) and 10 ms before every later pass, never again after the jump back.
+    constexpr double rate = 44100.0;
+    constexpr int bar = 88200, early = 441;
+    struct Case { const char* name; std::int64_t loopStart; int block; };
+    const std::vector<Case> cases {
+        { "loop from 0, blocks end at the loop end", 0, 441 },
+        { "loop from 0, the loop end inside a block", 0, 512 },
+        { "loop over bar 2", bar, 512 },
+        { "loop over bar 2 in odd blocks", bar, 333 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakePlayHead head;
+        head.beatsPerMinute = 120.0;
+        Rig rig (rate, 4096);
+        rig.edit ([] (Sequence& s)
+        {
+            s.writeStep (0, 0).on = true;
+            s.writeStep (0, 0).ms = -10;
+            s.writeStep (0, 8).on = true;
+        });
+        rig.followHost (head, c.loopStart, bar);
+        rig.render (3 * bar, c.block);
+
+        EXPECT_EQ (rig.onsets(), (std::vector<int> { 0, bar / 2, bar - early, bar + bar / 2,
+                                                     2 * bar - early, 2 * bar + bar / 2, 3 * bar - early }));
+    }
+}
+
+TEST (HostClock, ADawLoopLetsTheLastStepFinishAfterTheJumpBack)
+{
+    // The last step's third ratchet hit, 45 ms late, falls just past the end of the host's loop.
+    // As in the internal loop it sounds at the start of the next pass, where it falls.
+    constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
+    constexpr int bar = 88200;
+
+    for (const int block : { 441, 512 })
+    {
+        SCOPED_TRACE (block);
+        FakePlayHead head;
+        head.beatsPerMinute = 120.0;
+        Rig rig (rate, 4096);
+        rig.edit ([] (Sequence& s)
+        {
+            auto& step = s.writeStep (0, 15);
+            step.on = true;
+            step.repeat = 3;
+            step.ms = 45;
+        });
+        rig.followHost (head, 0, bar);
+        rig.render (3 * bar + 1000, block);
+
+        std::vector<int> expected;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int m = 0; m < 3; ++m)
+                expected.push_back (pass * bar + (int) std::floor ((15.0 + m / 3.0 + 45.0 * 120.0 / 15000.0) * samplesPerStep + 0.5));
+        EXPECT_EQ (rig.onsets(), expected);
+    }
+}

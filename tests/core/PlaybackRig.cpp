@@ -123,4 +123,28 @@ std::vector<int> Rig::onsets (int from) const
     return result;
 }
 
+float Rig::peak (int from, int count) const
+{
+    float result = 0.0f;
+    for (auto i = (size_t) std::max (0, from); i < left.size() && i < (size_t) (from + count); ++i)
+        result = std::max ({ result, std::abs (left[i]), std::abs (right[i]) });
+    return result;
+}
+
+void Rig::followHost (FakePlayHead& head, std::int64_t startSample, std::int64_t loopSamples)
+{
+    edit ([] (Sequence& s) { s.host = true; });
+    processor->setPlayHead (&head);
+    beforeBlock = [this, &head, startSample, loopSamples] (int done)
+    {
+        const auto samplesPerQuarter = sampleRate * 60.0 / head.beatsPerMinute.value_or (120.0);
+        auto at = (std::int64_t) done;
+        if (! head.isPlaying)
+            at = 0;
+        else if (loopSamples > 0)
+            at %= loopSamples;
+        head.quarterNotes = (double) (startSample + at) / samplesPerQuarter;
+    };
+}
+
 } // namespace kelvo::testing

@@ -71,6 +71,16 @@ public:
 
     /** Sample indices where the output goes from silence to sound. */
     std::vector<int> onsets (int from = 0) const;
+
+    /** The largest absolute output sample in [from, from + count). */
+    float peak (int from, int count) const;
+
+    /** Makes the pattern follow `head` as a host plays its timeline from sample `startSample`
+        at the head's tempo (120 when it has none): the quarter-note position is the host's
+        sample counter over the samples per quarter note, read at every block start. With
+        `loopSamples` above 0 the host jumps back to `startSample` every `loopSamples` samples; a
+        loop end inside a block shows only in the next block's position. */
+    void followHost (FakePlayHead& head, std::int64_t startSample = 0, std::int64_t loopSamples = 0);
 };
 
 } // namespace kelvo::testing

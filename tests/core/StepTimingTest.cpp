@@ -24,41 +24,71 @@ namespace
         int step;
         int swing;
         Step content;
-        std::vector<int> expected; // onsets in samples at 120 bpm, 48 kHz
+        std::vector<int> at48k, at44k; // onsets in samples at 120 bpm
     };
+    /** Renders `total` samples in blocks whose sizes cycle through `sizes`. */
+    void renderInBlocks (Rig& rig, int total, const std::vector<int>& sizes)
+    {
+        for (size_t i = 0; (int) rig.left.size() < total; ++i)
+        {
+            const auto size = sizes[i % sizes.size()];
+            rig.render (std::min (size, total - (int) rig.left.size()), size);
+        }
+    }
+
+    /** Every onset is one hit: a hit started twice, a sample apart, shows as a louder click. */
+    void expectSingleHits (const Rig& rig)
+    {
+        const auto onsets = rig.onsets();
+        ASSERT_FALSE (onsets.empty());
+        const auto single = rig.peak (onsets.front(), 200);
+        for (const auto at : onsets)
+            EXPECT_NEAR (rig.peak (at, 200), single, 1e-4f) << "at " << at;
+    }
 }
 
-// At 120 bpm and 48 kHz a step is 6,000 samples; swing 50 moves odd steps by a quarter step.
+// At 120 bpm a step is 6,000 samples at 48 kHz and 5,512.5 at 44.1 kHz (a hit on a half sample
+// plays on the later one); swing 50 moves odd steps by a quarter step, 10 ms is 480 or 441 samples.
 TEST (StepTiming, OnsetsAreSampleAccurateForEveryBlockSize)
 {
     const std::vector<TimingCase> cases {
-        { "first step", 0, 0, on(), { 0 } },
-        { "second step", 1, 0, on(), { 6000 } },
-        { "swung odd step", 1, 50, on(), { 7500 } },
-        { "swung even step", 2, 50, on(), { 12000 } },
-        { "swing and late shift", 1, 50, on (1, 10), { 7980 } },
-        { "early shift", 2, 0, on (1, -10), { 11520 } },
-        { "early shift on step 0 clamps", 0, 0, on (1, -10), { 0 } },
-        { "ratchet thirds", 1, 0, on (3), { 6000, 8000, 10000 } },
-        { "ratchet on a swung even step", 0, 50, on (2), { 0, 3750 } },
-        { "ratchet on a swung odd step", 1, 50, on (2), { 7500, 9750 } },
-        { "full swing", 1, 100, on(), { 9000 } },
+        { "first step", 0, 0, on(), { 0 }, { 0 } },
+        { "second step", 1, 0, on(), { 6000 }, { 5513 } },
+        { "swung odd step", 1, 50, on(), { 7500 }, { 6891 } },
+        { "swung even step", 2, 50, on(), { 12000 }, { 11025 } },
+        { "swing and late shift", 1, 50, on (1, 10), { 7980 }, { 7332 } },
+        { "early shift", 2, 0, on (1, -10), { 11520 }, { 10584 } },
+        { "early shift on step 0 clamps", 0, 0, on (1, -10), { 0 }, { 0 } },
+        { "ratchet thirds", 1, 0, on (3), { 6000, 8000, 10000 }, { 5513, 7350, 9188 } },
+        { "ratchet on a swung even step", 0, 50, on (2), { 0, 3750 }, { 0, 3445 } },
+        { "ratchet on a swung odd step", 1, 50, on (2), { 7500, 9750 }, { 6891, 8958 } },
+        { "full swing", 1, 100, on(), { 9000 }, { 8269 } },
     };
 
-    for (const auto& c : cases)
+    struct Rate { double rate; std::vector<std::vector<int>> blockings; };
+    const std::vector<Rate> rates {
+        { 48000.0, { { 1 }, { 64 }, { 333 }, { 4096 } } },
+        { 44100.0, { { 37 }, { 4095 }, { 7, 1, 300, 4096, 2, 61 } } },
+    };
+
+    for (const auto& r : rates)
     {
-        for (const int block : { 1, 64, 333, 4096 })
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (c.name) + ", block " + juce::String (block));
-            Rig rig;
-            rig.edit ([&] (Sequence& s)
+            for (const auto& blocks : r.blockings)
             {
-                s.swing = c.swing;
-                s.writeStep (0, c.step) = c.content;
-            });
-            rig.processor->startTransport();
-            rig.render (3 * 6000, block);
-            EXPECT_EQ (rig.onsets(), c.expected);
+                SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (r.rate) + " Hz, blocks "
+                              + juce::String (blocks.front()) + (blocks.size() > 1 ? " and others" : ""));
+                Rig rig (r.rate, 4096);
+                rig.edit ([&] (Sequence& s)
+                {
+                    s.swing = c.swing;
+                    s.writeStep (0, c.step) = c.content;
+                });
+                rig.processor->startTransport();
+                renderInBlocks (rig, (int) (3 * r.rate / 8.0), blocks); // three steps
+                EXPECT_EQ (rig.onsets(), r.rate == 48000.0 ? c.at48k : c.at44k);
+            }
         }
     }
 }
@@ -83,7 +113,7 @@ TEST (StepTiming, ChanceIsDeterministicPerTrackAndAbsoluteStep)
 
             std::vector<int> expected;
             for (int k = 0; k < 48; ++k)
-                if (Processor::chanceRoll (0, k) < chance)
+                if (chanceRoll (0, k) < chance)
                     expected.push_back (k * 6000);
             EXPECT_EQ (rig.onsets(), expected);
 
@@ -94,12 +124,20 @@ TEST (StepTiming, ChanceIsDeterministicPerTrackAndAbsoluteStep)
         }
     }
 
+    // The draw itself, against values worked out by hand from its definition (the export makes
+    // the same draw; its tests rely on this one).
+    struct Draw { int track; std::int64_t step; int roll; };
+    for (const auto& d : { Draw { 0, 0, 94 }, Draw { 0, 1, 96 }, Draw { 0, 15, 88 }, Draw { 1, 0, 10 },
+                           Draw { 3, 1039, 67 }, Draw { 255, 2063, 53 }, Draw { 17, (1ll << 32) + 5, 31 },
+                           Draw { 5, (1ll << 40) + 123, 13 } })
+        EXPECT_EQ (chanceRoll (d.track, d.step), d.roll) << d.track << ", " << d.step;
+
     // Fresh rolls every pass, and an even spread for 50 percent.
     int fired = 0;
     for (int k = 0; k < 10000; ++k)
-        fired += Processor::chanceRoll (3, k) < 50 ? 1 : 0;
+        fired += chanceRoll (3, k) < 50 ? 1 : 0;
     EXPECT_NEAR (fired, 5000, 200);
-    EXPECT_NE (Processor::chanceRoll (0, 5), Processor::chanceRoll (1, 5));
+    EXPECT_NE (chanceRoll (0, 5), chanceRoll (1, 5));
 }
 
 TEST (StepTiming, CycleRepeatsTheFirstStepsOfATrack)
@@ -196,5 +234,77 @@ TEST (StepTiming, StepsFireOncePerPassAcrossBlockEdges)
         const auto samplesPerStep = 48000.0 * 15.0 / 124.0;
         rig.render ((int) (8 * samplesPerStep) - 200, block);
         EXPECT_EQ (rig.onsets().size(), 64u);
+    }
+}
+
+TEST (StepTiming, HitsOnHalfSamplesLandOnOneSampleForEveryBlocking)
+{
+    // At 44.1 kHz and 120 bpm a step is 5,512.5 samples: every odd step falls on a half sample.
+    // Each hit sounds once, at the same sample (halves round up) however the blocks are cut,
+    // whether the internal clock or the host drives the pattern.
+    constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
+    const std::vector<std::vector<int>> blockings { { 32 }, { 37 }, { 64 }, { 441 },
+                                                    { 1000, 13, 4096, 1, 2, 555, 64, 3000 } };
+
+    for (const bool host : { false, true })
+    {
+        for (const auto& sizes : blockings)
+        {
+            SCOPED_TRACE ((host ? "host, blocks " : "internal, blocks ") + juce::String (sizes.front())
+                          + (sizes.size() > 1 ? " and others" : ""));
+            FakePlayHead head;
+            head.beatsPerMinute = 120.0;
+            Rig rig (rate, 4096);
+            rig.edit ([] (Sequence& s)
+            {
+                for (int k = 0; k < 16; ++k)
+                    s.writeStep (0, k) = on();
+            });
+            if (host)
+                rig.followHost (head);
+            else
+                rig.processor->startTransport();
+
+            renderInBlocks (rig, (int) (20 * samplesPerStep), sizes);
+
+            std::vector<int> expected;
+            for (int k = 0; k < 20; ++k)
+                expected.push_back ((int) std::floor (k * samplesPerStep + 0.5));
+            EXPECT_EQ (rig.onsets(), expected);
+            expectSingleHits (rig);
+        }
+    }
+}
+
+TEST (StepTiming, HostStepsAtBlockEdgesPlayExactlyOnce)
+{
+    // A host counting samples at 44.1 kHz and 120 bpm: with 64-sample blocks step 2063 (on a
+    // half sample, right at a block edge) used to be dropped, with 32-sample blocks steps 1039
+    // and 1103 used to play twice.
+    constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
+    struct Case { int block; int step; };
+
+    for (const auto& c : { Case { 64, 2063 }, Case { 32, 1039 }, Case { 32, 1103 } })
+    {
+        SCOPED_TRACE ("step " + juce::String (c.step) + ", blocks " + juce::String (c.block));
+        FakePlayHead head;
+        head.beatsPerMinute = 120.0;
+        Rig rig (rate, 4096);
+        rig.edit ([] (Sequence& s)
+        {
+            for (int k = 0; k < 16; ++k)
+                s.writeStep (0, k) = on();
+        });
+
+        // The host starts a block-aligned stretch before the step before.
+        const auto start = (std::int64_t) ((c.step - 1) * samplesPerStep) / c.block * c.block;
+        rig.followHost (head, start);
+        rig.render ((int) ((c.step + 1.5) * samplesPerStep - (double) start), c.block);
+
+        std::vector<int> expected;
+        for (int k = c.step - 1; k <= c.step + 1; ++k)
+            expected.push_back ((int) (std::floor (k * samplesPerStep + 0.5) - (double) start));
+        EXPECT_EQ (rig.onsets(), expected);
+        expectSingleHits (rig);
     }
 }
