@@ -1,20 +1,86 @@
 #include "Editor.h"
+
 #include "core/Processor.h"
+#include "editor/AboutPanel.h"
+#include "surface/Surface.h"
 
 namespace kelvo
 {
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
-    setSize (defaultWidth, defaultHeight);
+    surface = std::make_unique<Surface> (p, [this] { setAboutVisible (true); });
+    about = std::make_unique<AboutPanel> ([this] { setAboutVisible (false); });
+    surface->onBrowse = [this] { browse(); };
+
+    addAndMakeVisible (*surface);
+    addChildComponent (*about);
+    about->setLookAndFeel (&surface->getLookAndFeel());
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto size = initialSize (display != nullptr ? &display->userArea : nullptr);
+    setSize (size.x, size.y);
+}
+
+Editor::~Editor()
+{
+    // The audio thread must stop reading the audition processor before anything goes.
+    static_cast<Processor&> (processor).setGroovePreview (nullptr);
+    browser.reset();
+    about.reset();
+    surface.reset();
+    preview.reset();
+}
+
+juce::Point<int> Editor::initialSize (const juce::Rectangle<int>* area) noexcept
+{
+    if (area == nullptr)
+        return { 1620, 800 };
+    const int w = area->getWidth(), h = area->getHeight();
+    return { w > 1063 ? juce::jmin (w, 1660) - 40 : 1024, h > 735 ? juce::jmin (h, 896) - 96 : 640 };
 }
 
 void Editor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (background));
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.setFont (juce::Font (28.0f, juce::Font::bold));
-    g.drawText ("Kelvo Lab", getLocalBounds(), juce::Justification::centred);
+}
+
+void Editor::resized()
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const float s = juce::jmin (w / (float) referenceWidth, h / (float) logicalHeight);
+    if (s <= 0.0f)
+        return;
+
+    const juce::Rectangle<int> bounds (0, 0, juce::roundToInt (w / s), logicalHeight);
+    const auto transform = juce::AffineTransform::scale (s).translated (0.0f, (h - (float) logicalHeight * s) / 2.0f);
+    for (juce::Component* c : { static_cast<juce::Component*> (surface.get()), static_cast<juce::Component*> (browser.get()),
+                                static_cast<juce::Component*> (about.get()) })
+        if (c != nullptr)
+        {
+            c->setBounds (bounds);
+            c->setTransform (transform);
+        }
+}
+
+void Editor::setAboutVisible (bool visible)
+{
+    surface->setEnabled (! visible);
+    about->setVisible (visible);
+    if (isShowing())
+    {
+        if (visible)
+            about->grabKeyboardFocus();
+        else
+            surface->aboutButton.grabKeyboardFocus();
+    }
+}
+
+void Editor::browse()
+{
 }
 
 } // namespace kelvo

@@ -2,20 +2,50 @@
 
 #include <JuceHeaders.h>
 
+#include <memory>
+
 namespace kelvo
 {
 class Processor;
+class Surface;
+class AboutPanel;
 
-/** The plug-in's window. */
+/** The plug-in's window. It holds no editing logic: it scales the surface's logical space
+    (800 high, at least 1280 wide) to the window and switches between the surface and the
+    overlays that cover it exactly. */
 class Editor : public juce::AudioProcessorEditor
 {
 public:
     explicit Editor (Processor& processor);
+    ~Editor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
-    static constexpr int defaultWidth = 1280, defaultHeight = 800;
+    /** Shows or hides the about overlay; the surface ignores input while it is up. */
+    void setAboutVisible (bool visible);
+
+    /** Opens the groove browser. */
+    void browse();
+
+    Surface& getSurface() noexcept { return *surface; }
+    AboutPanel& getAbout() noexcept { return *about; }
+
+    static constexpr int logicalHeight = 800, referenceWidth = 1280;
+    static constexpr int minimumWidth = 1024, minimumHeight = 640;
+    static constexpr int maximumWidth = 1920, maximumHeight = 1200;
     static constexpr juce::uint32 background = 0xFF070B14;
+
+    /** The opening size for a display whose user area is `area` (null: no display). */
+    static juce::Point<int> initialSize (const juce::Rectangle<int>* area) noexcept;
+
+private:
+    std::unique_ptr<juce::Component> browser; // the groove browser overlay, made when first opened
+    std::unique_ptr<Processor> preview;
+    std::unique_ptr<Surface> surface;
+    std::unique_ptr<AboutPanel> about;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
 
 } // namespace kelvo

@@ -1,25 +1,77 @@
 #include "core/Processor.h"
+#include "editor/AboutPanel.h"
 #include "editor/Editor.h"
+#include "surface/Surface.h"
+
+#include "surface/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelvo;
 
-TEST (Editor, OpensAtItsSizeAndPaintsTheBackground)
+TEST (Editor, OpeningSizeFollowsTheDisplaysUserArea)
+{
+    EXPECT_EQ (Editor::initialSize (nullptr), juce::Point<int> (1620, 800));
+    const struct { int w, h, width, height; } cases[] {
+        { 1440, 900, 1400, 800 }, { 1280, 720, 1240, 640 }, { 1024, 700, 1024, 640 },
+        { 2560, 1440, 1620, 800 }, { 1063, 735, 1024, 640 }, { 1064, 736, 1024, 640 } };
+    for (const auto& c : cases)
+    {
+        const juce::Rectangle<int> area (0, 0, c.w, c.h);
+        EXPECT_EQ (Editor::initialSize (&area), juce::Point<int> (c.width, c.height)) << c.w << " x " << c.h;
+    }
+}
+
+TEST (Editor, ScalesTheLogicalSpaceAndCoversItWithTheOverlay)
 {
     Processor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    ASSERT_NE (dynamic_cast<Editor*> (editor.get()), nullptr);
-    EXPECT_EQ (editor->getWidth(), 1280);
-    EXPECT_EQ (editor->getHeight(), 800);
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    auto* editor = dynamic_cast<Editor*> (window.get());
+    ASSERT_NE (editor, nullptr);
+    auto& surface = editor->getSurface();
+    auto& about = editor->getAbout();
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_EQ (&about.getLookAndFeel(), &surface.getLookAndFeel());
 
+    const struct { int w, h; float scale; int logicalWidth; float offset; } cases[] {
+        { 1024, 640, 0.8f, 1280, 0.0f }, { 1280, 1000, 1.0f, 1280, 100.0f }, { 1600, 900, 1.125f, 1422, 0.0f },
+        { 1920, 1200, 1.5f, 1280, 0.0f } };
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.w, c.h);
+        EXPECT_EQ (surface.getBounds(), juce::Rectangle<int> (0, 0, c.logicalWidth, 800)) << c.w;
+        const auto t = surface.getTransform();
+        EXPECT_FLOAT_EQ (t.mat00, c.scale) << c.w;
+        EXPECT_FLOAT_EQ (t.mat11, c.scale) << c.w;
+        EXPECT_FLOAT_EQ (t.mat12, c.offset) << c.w;
+        EXPECT_EQ (about.getBounds(), surface.getBounds());
+        EXPECT_TRUE (about.getTransform() == t);
+    }
+
+    // The bands above and below a proportionally tall window show the background.
+    editor->setSize (1280, 1000);
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (image.getPixelAt (4, 4).getARGB(), 0xFF070B14u);
-    EXPECT_EQ (image.getPixelAt (1275, 795).getARGB(), 0xFF070B14u);
+    EXPECT_EQ (image.getPixelAt (640, 50).getARGB(), 0xFF070B14u);
+    EXPECT_EQ (image.getPixelAt (640, 950).getARGB(), 0xFF070B14u);
+    EXPECT_NE (image.getPixelAt (640, 140).getARGB(), 0xFF070B14u); // the top bar
 
-    // The product name is drawn in the middle.
-    bool bright = false;
-    for (int x = 560; x < 720 && ! bright; ++x)
-        bright = image.getPixelAt (x, 400).getBrightness() > 0.5f;
-    EXPECT_TRUE (bright);
+    // A zero-sized window keeps the previous placement.
+    const auto bounds = surface.getBounds();
+    editor->setSize (0, 0);
+    EXPECT_EQ (surface.getBounds(), bounds);
+}
+
+TEST (Editor, AboutOverlayDisablesTheSurface)
+{
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    auto& editor = *dynamic_cast<Editor*> (window.get());
+    editor.getSurface().aboutButton.triggerClick();
+    kelvo::testing::pumpMessages (20);
+    EXPECT_TRUE (editor.getAbout().isVisible());
+    EXPECT_FALSE (editor.getSurface().isEnabled());
+    editor.setAboutVisible (false);
+    EXPECT_FALSE (editor.getAbout().isVisible());
+    EXPECT_TRUE (editor.getSurface().isEnabled());
 }

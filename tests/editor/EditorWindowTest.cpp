@@ -1,5 +1,9 @@
 #include "core/Processor.h"
+#include "editor/AboutPanel.h"
 #include "editor/Editor.h"
+#include "surface/Surface.h"
+
+#include "surface/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +57,52 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioRuns)
     done = true;
     audio.join();
     EXPECT_FALSE (unclean);
+}
+
+TEST (EditorWindow, AboutOverlayTakesAndReturnsTheFocus)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    auto& editor = *dynamic_cast<Editor*> (window.get());
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    editor.toFront (true);
+    kelvo::testing::pumpMessages (50);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        editor.setAboutVisible (true);
+        EXPECT_TRUE (editor.getAbout().isVisible());
+        EXPECT_FALSE (editor.getSurface().isEnabled());
+        editor.setAboutVisible (false);
+        EXPECT_TRUE (editor.getSurface().isEnabled());
+        EXPECT_TRUE (editor.getSurface().aboutButton.hasKeyboardFocus (false));
+    }
+    editor.removeFromDesktop();
+}
+
+TEST (EditorWindow, SeveralWindowsOfSeveralInstances)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    Processor first, second;
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> windows;
+    for (auto* p : { &first, &second, &first, &second })
+    {
+        windows.emplace_back (p->createEditor());
+        windows.back()->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        windows.back()->setVisible (true);
+    }
+    kelvo::testing::pumpMessages (80); // a few timer ticks
+    first.change ([] (Sequence& s) { s.swing = 21; }, false);
+    kelvo::testing::pumpMessages (80);
+    EXPECT_EQ (dynamic_cast<Editor&> (*windows[0]).getSurface().sequence.swing, 21);
+    EXPECT_EQ (dynamic_cast<Editor&> (*windows[2]).getSurface().sequence.swing, 21);
+    EXPECT_NE (dynamic_cast<Editor&> (*windows[1]).getSurface().sequence.swing, 21);
+    windows.erase (windows.begin());
+    windows.clear();
 }

@@ -1,0 +1,131 @@
+// The editor's frame budget and its idle cost: a full repaint of the window with the software
+// renderer into an image at 1280 x 800 and 1920 x 1200 (each view), the surface's own part of it
+// (without its child components), and one tick of the surface's 40 Hz timer while nothing changes.
+//
+// Goals: a full repaint within 8 ms at 1280 x 800 on one core; an idle tick under 2 microseconds
+// that requests no repaint. The tick is measured on a surface shown in a real window (it does
+// nothing while hidden), so it needs a display: run under xvfb-run.
+
+#include "BenchMain.h"
+
+#include "core/Processor.h"
+#include "editor/Editor.h"
+#include "surface/MessagePump.h"
+#include "surface/Surface.h"
+
+#include <cstdio>
+
+namespace kelvo
+{
+struct SurfaceTestAccess
+{
+    static void tick (Surface& s) { s.timerCallback(); }
+    static void stopTimer (Surface& s) { s.stopTimer(); }
+};
+}
+
+using namespace kelvo;
+
+namespace
+{
+/** A surface that counts its paints, to show that idle ticks ask for none. */
+struct CountingSurface : Surface
+{
+    using Surface::Surface;
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        Surface::paint (g);
+    }
+    int paints = 0;
+};
+
+/** The shared bank stays alive for the whole run instead of being rebuilt for every benchmark. */
+void keepBank()
+{
+    [[maybe_unused]] static auto* kept = new juce::SharedResourcePointer<Bank>();
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+void fullRepaint (benchmark::State& state)
+{
+    const int width = (int) state.range (0), height = (int) state.range (1);
+    const auto view = (Surface::View) state.range (2);
+    keepBank();
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    auto& editor = dynamic_cast<Editor&> (*window);
+    editor.setSize (width, height);
+    editor.getSurface().showView (view);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (640, 400));
+    }
+}
+
+/** The surface's own painting, without its children, at 1280 x 800. */
+void surfaceAlone (benchmark::State& state)
+{
+    keepBank();
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    auto& editor = dynamic_cast<Editor&> (*window);
+    editor.setSize (1280, 800);
+    editor.getSurface().showView ((Surface::View) state.range (0));
+    juce::Image image (juce::Image::ARGB, 1280, 800, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.getSurface().paint (g);
+    }
+}
+
+void idleTick (benchmark::State& state)
+{
+    if (! hasDisplay())
+    {
+        state.SkipWithError ("no display: run under xvfb-run");
+        return;
+    }
+    keepBank();
+    Processor processor;
+    CountingSurface surface (processor, {});
+    surface.setBounds (0, 0, 1280, 800);
+    surface.addToDesktop (0);
+    surface.setVisible (true);
+    SurfaceTestAccess::stopTimer (surface); // ticks come only from the loop below
+    SurfaceTestAccess::tick (surface);      // picks up anything pending
+    kelvo::testing::pumpMessages (100);
+    const int paintsBefore = surface.paints;
+
+    for (auto _ : state)
+        SurfaceTestAccess::tick (surface);
+
+    kelvo::testing::pumpMessages (100);
+    state.counters["repaints"] = (double) (surface.paints - paintsBefore);
+    surface.removeFromDesktop();
+}
+}
+
+BENCHMARK (fullRepaint)->ArgNames ({ "width", "height", "view" })
+    ->Args ({ 1280, 800, 0 })->Args ({ 1280, 800, 1 })->Args ({ 1280, 800, 2 })->Args ({ 1280, 800, 3 })
+    ->Args ({ 1920, 1200, 0 })->Args ({ 1920, 1200, 1 })->Args ({ 1920, 1200, 2 })->Args ({ 1920, 1200, 3 })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (surfaceAlone)->ArgName ("view")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK (idleTick)->Unit (benchmark::kNanosecond);
+
+int main (int argc, char** argv)
+{
+    // Real windows on a display without a window manager need the framework's X error handlers,
+    // which it installs only for applications.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    return runBenchmarks (argc, argv, {});
+}

@@ -1,0 +1,361 @@
+#include "Surface.h"
+
+#include <cmath>
+
+namespace kelvo
+{
+namespace
+{
+    using R = juce::Rectangle<float>;
+    constexpr auto left = juce::Justification::centredLeft;
+
+    bool meets (const juce::Graphics& g, float x, float y, float w, float h)
+    {
+        return g.getClipBounds().intersects (R (x, y, w, h).getSmallestIntegerContainer());
+    }
+
+    void fillGradient (juce::Graphics& g, R r, juce::Colour top, juce::Colour bottom, float corner)
+    {
+        g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
+        g.fillRoundedRectangle (r, corner);
+    }
+
+    bool isBlackKey (int note)
+    {
+        switch (note % 12)
+        {
+            case 1: case 3: case 6: case 8: case 10: return true;
+            default: return false;
+        }
+    }
+
+    const juce::Colour familyColours[] { juce::Colour (0xffff995a), juce::Colour (0xffffc774), juce::Colour (0xff73e0d1),
+                                         juce::Colour (0xff70bcff), juce::Colour (0xff9a9cff), juce::Colour (0xffdf96f3),
+                                         juce::Colour (0xffff8597), juce::Colour (0xff8ad9a1) };
+}
+
+juce::String Surface::soundName (int track) const
+{
+    const auto& sounds = processor.bank->sounds;
+    if (track < 0 || track >= sequence.tracks)
+        return {};
+    const auto lane = sequence.lanes[(size_t) track];
+    return lane >= 0 && lane < (int) sounds.size() ? sounds[(size_t) lane].name : juce::String();
+}
+
+juce::Rectangle<float> Surface::noteRect (int k, const Step& step) const
+{
+    const auto x = (float) (k * timelineWidth / 16 + 284 + 1);
+    const auto y = (float) (pitchFloor + 24 - step.pitch) * 325.0f / 25.0f + 208.0f + 1.0f;
+    return { x, y, (float) timelineWidth * step.len / 16.0f - 2.0f, 11.0f };
+}
+
+//==================================================================================================
+// Everything that changes only with the width is drawn once into `backdrop`, at the resolution
+// the surface is shown at, and copied on every repaint: the window background, the panels of the
+// areas, the logo and the fixed captions. Large rounded gradient panels are the costliest thing
+// the software renderer draws, and a full repaint would otherwise spend most of its time on them.
+void Surface::paint (juce::Graphics& g)
+{
+    const int width = getWidth();
+    const int e = juce::jmax (0, width - 1280);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (backdrop.isNull() || backdropWidth != width || backdropScale != scale)
+    {
+        backdropWidth = width;
+        backdropScale = scale;
+        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                                juce::roundToInt (800.0f * scale), false, juce::SoftwareImageType());
+        juce::Graphics b (backdrop);
+        b.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (b, e);
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    if (meets (g, 5, 735, (float) width - 10, 61))
+        paintOutput (g, (float) e);
+    if (g.getClipBounds().getY() >= 729)
+        return;
+
+    if (meets (g, 0, 0, (float) width, 68) || meets (g, 5, 75, 202, 650))
+        paintTopBar (g, e);
+
+    if (meets (g, 215, 75, (float) e + 839, 650))
+        paintMainHeader (g, e);
+}
+
+void Surface::paintBackdrop (juce::Graphics& g, int e)
+{
+    g.fillAll (juce::Colour (0xff070b14));
+    ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
+    ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
+    ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
+    ui::panel (g, { 4, 4, 1272.0f + (float) e, 62 }, true);
+    ui::panel (g, { 5, 75, 202, 650 }, false);
+
+    static constexpr float heights[] { 7, 14, 24, 37, 19, 10, 26, 13, 6 };
+    for (int i = 0; i < 9; ++i)
+    {
+        const R bar (17.0f + 4.0f * (float) i, 35.0f - heights[i] / 2.0f, 3.0f, heights[i]);
+        fillGradient (g, bar, juce::Colour (0xffffd9a2), juce::Colour (0xffff7337), 1.44f);
+    }
+    ui::label (g, "D A S K O   A U D I O", { 63, 10, 124, 17 }, 10, ui::amber, true, left);
+    ui::label (g, "KELVO", { 60, 21, 86, 37 }, 27, ui::ink, true, left);
+    ui::label (g, "LAB", { 143, 21, 45, 37 }, 22, ui::amber, false, left);
+
+    const auto caption = [&g] (const juce::Component& c, const char* text)
+    {
+        ui::label (g, text, { (float) c.getX() + 1.0f, 7.0f, (float) c.getWidth() - 2.0f, 15.0f }, 10, ui::muted, true, left);
+    };
+    caption (bankBox, "BANK");
+    caption (kitBox, "PRESET");
+    caption (tempoSlider, "BPM");
+    caption (clockButton, "SYNC");
+
+    ui::label (g, "SOUNDS", { 19, 84, 155, 28 }, 18, ui::ink, true, left);
+    g.setColour (ui::edge);
+    g.drawHorizontalLine (115, 9.0f, 203.0f);
+    g.drawHorizontalLine (327, 17.0f, 196.0f);
+    ui::label (g, "Instrument family", { 16, 151, 175, 20 }, 13, ui::muted, false, left);
+    ui::label (g, "Source", { 16, 201, 175, 20 }, 13, ui::muted, false, left);
+    ui::label (g, "Collection", { 16, 251, 175, 20 }, 13, ui::muted, false, left);
+
+    ui::label (g, "Steps", { 437, 90, 41, 26 }, 13, ui::muted, false, left);
+    ui::label (g, "Swing", { 577, 90, 44, 26 }, 13, ui::muted, false, left);
+    g.setColour (ui::edge);
+    g.drawHorizontalLine (132, 219.0f, 1048.0f + (float) e);
+}
+
+void Surface::paintTopBar (juce::Graphics& g, int)
+{
+    if (processor.hostSynced.load())
+        paintHostTempo (g);
+
+    ui::label (g, juce::String ((int) filtered.size()) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
+    if (filtered.empty())
+        ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
+}
+
+void Surface::paintHostTempo (juce::Graphics& g)
+{
+    const auto r = tempoSlider.getBounds().toFloat();
+    fillGradient (g, r, ui::well, ui::well, juce::jmin (0.48f * r.getWidth(), 5.0f));
+    g.setColour (ui::edge);
+    g.drawRoundedRectangle (r.reduced (0.5f), 5.0f, 1.0f);
+    ui::label (g, juce::String (processor.tempo.load(), 1), r, 16, ui::amber, true, juce::Justification::centred);
+}
+
+void Surface::paintMainHeader (juce::Graphics& g, int e)
+{
+    if (view == View::steps && ! meets (g, 215, 75, (float) e + 839, 63) && ! meets (g, 215, 616, (float) e + 839, 109))
+        return;
+
+    if (view == View::midi)
+        paintPianoRoll (g, e);
+    else if (view == View::steps)
+        paintStepStrip (g, e);
+}
+
+//==================================================================================================
+void Surface::paintPianoRoll (juce::Graphics& g, int e)
+{
+    const auto& s = sequence;
+    const auto tw = (float) timelineWidth;
+    const auto columnX = [this] (int j) { return (float) (j * timelineWidth / 16 + 284); };
+
+    ui::label (g, soundName (selectedTrack), { 234, 145, 440, 40 }, 24, ui::ink, true, left);
+    ui::label (g, "Snap", { 795.0f + (float) e, 151, 47, 32 }, 14, ui::muted, false, left);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const int step = rollStart + i;
+        if (step % 4 == 0)
+            ui::label (g, juce::String (step / 16 + 1) + "." + juce::String ((step % 16) / 4 + 1),
+                       { columnX (i) + 3.0f, 181, 35, 25 }, 15, ui::ink, true, left);
+    }
+
+    for (int i = 0; i < 25; ++i)
+    {
+        const int note = pitchFloor + 24 - i;
+        const auto y = 208.0f + (float) (i * 325 / 25);
+        const bool black = isBlackKey (note);
+        g.setColour (juce::Colour (black ? 0xff101728 : 0xff202d42));
+        g.fillRect (R (284, y, tw, 13));
+        fillGradient (g, { 231, y, 51, 13 }, ui::ink, juce::Colour (0xffafb8bc), 1.0f);
+        if (black)
+            fillGradient (g, { 231, y, 33, 12.7f }, juce::Colour (0xff495155), ui::well, 2.0f);
+        if (note == auditionPitch)
+        {
+            g.setColour (ui::amber.withAlpha (0.66f));
+            g.fillRect (R (231, y, black ? 33.0f : 51.0f, 13));
+        }
+        if (note % 12 == 0 || (pitchFloor == 103 && i == 0))
+            ui::label (g, noteName (note), { 234, y, 45, 13 }, 12, ui::well, true, left);
+    }
+
+    for (int j = 0; j <= 16; ++j)
+    {
+        g.setColour ((rollStart + j) % 4 == 0 ? juce::Colour (0xff68767f) : ui::edge);
+        g.drawVerticalLine ((int) columnX (j), 208.0f, 533.0f);
+    }
+
+    const int position = s.bar * limits::stepsPerPage + selectedStep;
+    const bool track = s.tracks > 0;
+    if (track)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (R (284, 208, tw, 325).getSmallestIntegerContainer());
+        for (int k = juce::jmax (-15, -rollStart); k < juce::jmin (16, s.length() - rollStart); ++k)
+        {
+            const int p = rollStart + k;
+            const auto& step = s.step (selectedTrack, p);
+            if (! step.on || step.pitch < pitchFloor || step.pitch > pitchFloor + 24)
+                continue;
+            const auto r = noteRect (k, step);
+            fillGradient (g, r, juce::Colour (0xffffd194), juce::Colour (0xffff8747), juce::jmin (0.48f * r.getWidth(), 2.0f));
+            g.setColour (juce::Colour (0xffd75d36));
+            g.drawRoundedRectangle (r, 2.0f, 1.0f);
+            if (p == position)
+            {
+                g.setColour (ui::ink);
+                g.drawRoundedRectangle ({ r.getX() - 0.6f, r.getY() - 0.6f, juce::jmax (r.getWidth() + 1.2f, 0.0f), 12.2f }, 2.0f, 1.4f);
+            }
+        }
+    }
+
+    ui::label (g, "Velocity", { 231, 533, 110, 21 }, 13, ui::muted, true, left);
+    g.setColour (ui::well);
+    g.fillRect (stripBounds);
+    for (int l = 0; l < 16; ++l)
+    {
+        const int p = rollStart + l;
+        const auto x = columnX (l);
+        g.setColour (p % 4 == 0 ? ui::muted : ui::edge);
+        g.drawVerticalLine ((int) x, stripBounds.getY(), stripBounds.getBottom());
+        if (! track || p >= s.length())
+            continue;
+        const auto& step = s.step (selectedTrack, p);
+        if (! step.on)
+            continue;
+        const auto v = (float) step.vel * stripBounds.getHeight() / 127.0f;
+        fillGradient (g, { x + 2.0f, stripBounds.getBottom() - v, 6.0f, v }, ui::amber, juce::Colour (0xffc36234), 2.0f);
+    }
+
+    const auto d = processor.playhead.load() - (float) rollStart;
+    if (d >= 0.0f && d < 16.0f)
+    {
+        const auto x = d * tw / 16.0f + 284.0f;
+        g.setColour (juce::Colour (0xffffcc83));
+        g.drawLine (x, 208.0f, x, stripBounds.getBottom(), 1.5f);
+    }
+
+    const auto& step = selectedStepValue();
+    const juce::String values[] { noteName (step.pitch), juce::String (step.vel),
+                                  juce::String (step.len) + (step.len == 1 ? " step" : " steps") };
+    const char* const captions[] { "Pitch", "Velocity", "Length" };
+    const int xs[] { 232, e / 3 + 490, 2 * e / 3 + 748 };
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto x = (float) xs[k];
+        ui::panel (g, { x, 646, (float) (e / 3 + 250), 66 }, false);
+        ui::label (g, captions[k], { x + 66, 650, 158, 22 }, 14, ui::muted, true, left);
+        ui::label (g, values[k], { x + 66, 673, 165, 32 }, 22, ui::ink, true, left);
+    }
+}
+
+void Surface::paintStepStrip (juce::Graphics& g, int e)
+{
+    const auto& s = sequence;
+    if (s.tracks <= 0)
+    {
+        ui::label (g, "Drag a sound here to add the first track", { 288, 293, (float) e + 660, 46 }, 16, ui::muted, false,
+                   juce::Justification::centred);
+        return;
+    }
+
+    ui::panel (g, { 224, 622, 822.0f + (float) e, 90 }, true);
+    if (isAudioTrack (selectedTrack))
+    {
+        const auto& media = s.regions[(size_t) selectedTrack]->media;
+        ui::label (g, media != nullptr ? media->name : juce::String ("Empty audio"), { 239, 630, 755, 28 }, 16, ui::ink, true, left);
+        ui::label (g, "Double-click the clip or open Audio to edit its waveform.", { 239, 666, 755, 24 }, 13, ui::muted, false, left);
+        return;
+    }
+
+    ui::label (g, "STEP EDIT", { 238, 625, 92, 22 }, 13, ui::ink, true, left);
+    ui::label (g, soundName (selectedTrack) + "  /  Step " + juce::String (s.bar * limits::stepsPerPage + selectedStep + 1),
+               { 332, 625, 650, 22 }, 13, ui::muted, false, left);
+
+    const auto& step = selectedStepValue();
+    const juce::String values[] { juce::String (step.vel), juce::String (step.chance) + "%",
+                                  (step.ms > 0 ? "+" : "") + juce::String (step.ms) + " ms", juce::String (step.repeat) + "x" };
+    const char* const captions[] { "Velocity", "Probability", "Micro Shift", "Ratchet" };
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto x = (float) (232 + k * (e / 4 + 201));
+        ui::panel (g, { x, 650, (float) (e / 4 + 194), 55 }, false);
+        ui::label (g, captions[k], { x + 65, 651, 119, 23 }, 12, ui::muted, true, left);
+        const R well (x + 63, 676, 92, 23);
+        fillGradient (g, well, ui::well, juce::Colour (0xff1b2226), 4.0f);
+        ui::label (g, values[k], well, 15, ui::ink, false, juce::Justification::centred);
+    }
+}
+
+//==================================================================================================
+// The output panel itself belongs to the backdrop; this draws what lies on it.
+void Surface::paintOutput (juce::Graphics& g, float e)
+{
+    const auto half = (float) ((int) e / 2);
+
+    if (meets (g, 0, 735, e + 739, 61))
+    {
+        ui::label (g, "OUTPUT", { 151, 745, 90, 41 }, 19, ui::ink, true, left);
+        ui::label (g, "Master", { 244, 745, 58, 41 }, 16, ui::muted, false, left);
+        ui::label (g, juce::String (masterSlider.getValue(), 1) + " dB", { 499 + half, 748, 83, 35 }, 16, ui::ink, true, left);
+        ui::label (g, "PUNCH", { 647 + half, 744, 80, 20 }, 12, ui::muted, true, left);
+        const int punch = juce::roundToInt (punchSlider.getValue());
+        ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", { 647 + half, 762, 83, 24 }, 17,
+                   punch != 0 ? ui::amber : ui::ink, true, left);
+    }
+
+    if (! meets (g, 740 + e, 743, 522, 52))
+        return;
+
+    const float levels[] { processor.levelLeft.load(), processor.levelRight.load() };
+    const char* const names[] { "L", "R" };
+    for (int m = 0; m < 2; ++m)
+    {
+        const auto dy = 20.0f * (float) m;
+        const auto level = levels[m];
+        const auto db = level > 0.0f ? juce::jmax (20.0f * std::log10 (level), -60.0f) : -60.0f;
+        ui::label (g, names[m], { 744 + e, 747 + dy, 20, 19 }, 13, ui::muted, true, left);
+        for (int i = 0; i < 40; ++i)
+        {
+            const bool lit = 1.5f * (float) i - 60.0f < db;
+            g.setColour (! lit ? juce::Colour (0xff2e394f) : i <= 32 ? ui::mint : i <= 37 ? ui::amber : juce::Colour (0xffff7e79));
+            g.fillRoundedRectangle ({ 770 + e + 9.5f * (float) i, 749 + dy, 8, 11 }, 1.0f);
+        }
+        ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
+                   { 1164 + e, 745 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
+    }
+}
+
+void Surface::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (row < 0 || row >= (int) filtered.size())
+        return;
+    const auto& sound = processor.bank->sounds[(size_t) filtered[(size_t) row]];
+    if (selected)
+        fillGradient (g, { 1, 1, (float) width - 3, (float) height - 2 }, juce::Colour (0xff55412e), juce::Colour (0xff3d2c25),
+                      juce::jmin (0.48f * ((float) width - 3), 4.0f));
+    g.setColour (familyColours[((sound.family % 8) + 8) % 8]);
+    g.fillRoundedRectangle ({ 5, (float) height / 2 - 5, 3, 10 }, 1.5f);
+    ui::label (g, sound.name, { 14, 0, (float) width - 16, (float) height }, 14, selected ? ui::ink : ui::muted, selected, left);
+}
+
+} // namespace kelvo

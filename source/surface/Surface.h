@@ -1,0 +1,239 @@
+#pragma once
+
+#include "core/Processor.h"
+#include "editor/AudioPanel.h"
+#include "editor/ClipHandle.h"
+#include "editor/Look.h"
+#include "editor/PadPanel.h"
+#include "editor/RackPanel.h"
+#include "grid/StepGrid.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelvo
+{
+/** The main editing component that fills the editor window: the toolbar with the preset choosers
+    and the transport, the sound browser, the view switches and pattern settings, the main area
+    (step grid, piano roll, pads or audio clip editor), the step-value knobs, the FX rack and the
+    master section.
+
+    State flows one way: the processor publishes, `sync` takes a snapshot into `sequence` and
+    brings every control up to date; every edit goes back through `Processor::change`. Its
+    implementation is split by concern: construction (Surface.cpp), layout, sync and the timer,
+    the sound browser, the toolbar (presets, transport, clock), painting, step editing and the
+    history. */
+class Surface : public juce::Component,
+                public juce::DragAndDropContainer,
+                private juce::ListBoxModel,
+                private juce::ScrollBar::Listener,
+                private juce::Timer
+{
+public:
+    enum class View { steps, midi, pad, audio };
+
+    /** One undo entry: the pattern and the mixer strips of the tracks an edit may disturb. */
+    struct History
+    {
+        Sequence sequence;
+        int track = 0;
+        int firstStrip = 0;
+        std::vector<std::array<float, params::perTrack>> strips;
+    };
+
+    Surface (Processor& processor, std::function<void()> onAbout);
+    ~Surface() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Switches the main area; an audio track turns the piano roll into the audio view. */
+    void showView (View);
+
+    /** Takes a new snapshot of the processor's sequence and brings every control up to date. */
+    void sync();
+
+    /** Recomputes the sound list from the search text and the three filter boxes. */
+    void refreshSounds();
+
+    /** Loads the factory program `delta` places away in the kit box, wrapping within the bank. */
+    void stepPreset (int delta);
+
+    /** Scroll the piano roll in time (first sixteenth shown) and pitch (lowest note shown). */
+    void setRollStart (int start);
+    void setPitchFloor (int floor);
+
+    /** Records an undo entry holding the mixer strips of tracks first..end - 1. */
+    void remember (int first, int end);
+
+    /** The clock button's menu for the current mirror, and what choosing item `id` does. */
+    juce::PopupMenu clockMenu() const;
+    void clockChosen (int id);
+
+    /** What lies on the master output section of the bottom bar. */
+    void paintOutput (juce::Graphics&, float e);
+
+    /** The rectangle of a note `k` sixteenths after `rollStart` in the piano roll. */
+    juce::Rectangle<float> noteRect (int k, const Step& step) const;
+
+    /** The meter's value in tenths of a decibel; -600 for silence and anything below -60 dB. */
+    static int meterValue (float level) noexcept;
+
+    /** A note's name with sharps and octave, middle C (60) being C3. */
+    static juce::String noteName (int note);
+
+    /** The lowest notes the pitch range box offers; the last keeps the window inside 0..127. */
+    static constexpr std::array<int, 10> octaveFloors { 0, 12, 24, 36, 48, 60, 72, 84, 96, 103 };
+
+    static const juce::StringArray categories;
+
+    //==============================================================================================
+    Processor& processor;
+    std::function<void()> onBrowse;
+
+    /** The mirror of the processor's sequence, written only by `sync`. Declared before the grid,
+        which reads it through a reference. */
+    Sequence sequence;
+
+    std::vector<History> undoStack, redoStack;
+
+    juce::TextButton aboutButton;
+
+private:
+    friend struct SurfaceTestAccess;
+
+    // ListBoxModel: the sound list.
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    juce::String getTooltipForRow (int row) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void returnKeyPressed (int row) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    void timerCallback() override;
+
+    // Construction, one group of controls at a time (Surface.cpp).
+    void buildToolbar();
+    void buildHostedComponents();
+    void buildPatternControls();
+    void buildBrowser();
+    void buildPianoRollControls();
+    void buildValueKnobs();
+    void buildMasterSection();
+
+    // Layout (Layout.cpp).
+    int layoutWidth() const noexcept { return juce::jmax (getWidth(), 1280); }
+    int timelineLimit() const noexcept { return juce::jmax (16, sequence.length()); }
+    void updateTimelineBar();
+
+    // Sync (Sync.cpp).
+    bool inWindow() const noexcept;
+    void syncKitBox();
+    void syncValueKnobs();
+
+    // Toolbar (Toolbar.cpp).
+    void bankChosen();
+    void kitChosen();
+    void blockChosen();
+    void loadProgram (int program);
+    void showClockMenu();
+    void edit (const std::function<void (Sequence&)>& fn, bool structural = false);
+
+    // Sound browser (SoundBrowser.cpp).
+    void buildCollectionMenu();
+    void preview (int row);
+
+    // Painting (Painting.cpp).
+    void paintBackdrop (juce::Graphics&, int e);
+    void paintTopBar (juce::Graphics&, int e);
+    void paintMainHeader (juce::Graphics&, int e);
+    void paintPianoRoll (juce::Graphics&, int e);
+    void paintStepStrip (juce::Graphics&, int e);
+    void paintHostTempo (juce::Graphics&);
+    const Step& selectedStepValue() const noexcept;
+    juce::String soundName (int track) const;
+
+    // Step editing (Editing.cpp).
+    void selectAt (int track, int step);
+    void alter (const std::function<void (Step&)>& fn);
+    void editValue (int knob);
+    std::array<float, params::perTrack> readStrip (int track, bool defaults) const;
+    void writeStrip (int track, const std::array<float, params::perTrack>& values);
+    void replaceSound (int track, int sound);
+    void clearPattern();
+    void clearSteps();
+    void setCycle (int steps);
+
+    // History (History.cpp).
+    History capture (int first, int end) const;
+
+    bool isAudioTrack (int track) const noexcept;
+
+    //==============================================================================================
+    ui::Skin skin;
+    juce::TooltipWindow tooltips { this, 550 };
+
+    std::uint32_t syncedGeneration = 0;
+    bool syncedHostClock = false;
+
+    View view = View::steps;
+    int selectedTrack = 1;
+    int selectedStep = 4;
+    int selectedPad = 0;
+    std::array<bool, limits::pads> heldPadKeys {};
+    int rollStart = 0;
+    int pitchFloor = 48;
+    int timelineWidth = 752;
+    juce::Rectangle<float> stripBounds { 284.0f, 554.0f, 752.0f, 76.0f };
+    int auditionPitch = -1;
+
+    juce::Image backdrop; // the parts of the painting that change only with the width
+    int backdropWidth = 0;
+    float backdropScale = 0.0f;
+
+    int meterLeft = -600, meterRight = -600;
+    float shownTempo = -1.0f;
+    float shownPlayhead = -1.0f;
+    int lastStep = -1;
+
+    juce::StringArray collections;
+    std::vector<int> filtered;
+    int shownBank = -1;
+
+    std::array<juce::Slider, 4> valueKnobs;
+    bool valueDragging = false;
+
+    // What the "Drag MIDI" handle exports: a MidiScope value, and General MIDI drum keys or not.
+    int exportRange = 0;
+    bool exportDrumKeys = false;
+
+    std::function<void()> onAbout;
+
+    // Hosted components.
+    StepGrid grid;
+    RackPanel rack;
+    PadPanel pads;
+    AudioPanel audioPanel;
+    ClipHandle clipHandle;
+
+    // Controls.
+    juce::TextButton browseButton, previousButton, nextButton, fileButton;
+    juce::TextButton stopButton, playButton, pauseButton, recButton, clockButton;
+    juce::TextButton stepsButton, midiButton, padButton, audioButton, editButton, chainButton;
+    juce::TextButton undoButton, redoButton;
+    juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
+    juce::ComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
+    juce::TextEditor search;
+    juce::ListBox soundList;
+    juce::ScrollBar pitchBar { true }, timelineBar { false };
+
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    std::unique_ptr<Attachment> masterAttachment, punchAttachment, tempoAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
+};
+
+} // namespace kelvo
