@@ -74,6 +74,12 @@ GrooveBrowser::GrooveBrowser (const Bank& b, juce::File folder)
     list.setModel (this);
 
     keys = buildKeys (bank);
+    for (int n = 0; n < keys.size(); ++n)
+    {
+        tempos.add (tempoText (n));
+        names.push_back (normalise (programNames()[n]).toStdString());
+        keyBytes.push_back (keys[n].toStdString());
+    }
 
     for (auto* button : { &previewButton, &loadButton, &rhythmButton })
         button->setEnabled (false);

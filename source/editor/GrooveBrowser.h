@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kelvo
@@ -129,6 +130,9 @@ private:
     const Bank& bank;
     juce::File directory;
     juce::StringArray keys;
+    // Per groove, for the search: the tempo text, the normalised name and the key as bytes.
+    juce::StringArray tempos;
+    std::vector<std::string> names, keyBytes;
     std::vector<int> results;
     std::set<int> favourites;
     int selected = -1;

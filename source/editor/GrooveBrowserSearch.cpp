@@ -12,6 +12,27 @@ namespace
     {
         return token.containsOnly ("0123456789.") && token.containsAnyOf ("0123456789");
     }
+
+    /** One search token, prepared once per keystroke. */
+    struct Token
+    {
+        explicit Token (const juce::String& text)
+            : raw (text), normalised (GrooveBrowser::normalise (text).toStdString()), number (isNumber (text))
+        {
+        }
+
+        /** `name` is the groove's normalised name; `key` its search key, as UTF-8 (a substring of
+            code points is a substring of their bytes). */
+        bool matches (const juce::String& tempo, const std::string& name, const std::string& key) const
+        {
+            return number ? raw == tempo || name.find (normalised) != std::string::npos
+                          : key.find (normalised) != std::string::npos;
+        }
+
+        juce::String raw;
+        std::string normalised;
+        bool number;
+    };
 }
 
 juce::String GrooveBrowser::formatTempo (float bpm)
@@ -59,14 +80,15 @@ juce::StringArray GrooveBrowser::buildKeys (const Bank& bank)
 bool GrooveBrowser::tokenMatches (const juce::String& token, const juce::String& tempo, const juce::String& name,
                                   const juce::String& key)
 {
-    if (isNumber (token))
-        return token == tempo || normalise (name).contains (normalise (token));
-    return key.contains (normalise (token));
+    return Token (token).matches (tempo, normalise (name).toStdString(), key.toStdString());
 }
 
 void GrooveBrowser::filter()
 {
-    const auto tokens = juce::StringArray::fromTokens (search.getText().trim(), " \t", {});
+    std::vector<Token> tokens;
+    for (const auto& text : juce::StringArray::fromTokens (search.getText().trim(), " \t", {}))
+        if (text.isNotEmpty())
+            tokens.emplace_back (text);
     const int bankId = bankBox.getSelectedId();
     const bool onlyFavourites = favouritesButton.getToggleState();
 
@@ -81,7 +103,7 @@ void GrooveBrowser::filter()
 
         bool all = true;
         for (const auto& token : tokens)
-            if (token.isNotEmpty() && ! tokenMatches (token, tempoText (n), programNames()[n], keys[n]))
+            if (! token.matches (tempos[n], names[(size_t) n], keyBytes[(size_t) n]))
             {
                 all = false;
                 break;
