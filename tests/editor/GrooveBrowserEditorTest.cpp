@@ -339,3 +339,66 @@ TEST (GrooveBrowserInEditor, DISABLED_Shots)
     write ("browser-empty.png");
     rig.editor->removeFromDesktop();
 }
+
+// The list's clicks as the window system delivers them: a click on a star toggles it and selects
+// the row; a double click on the star toggles it once and loads nothing; a double click elsewhere
+// loads. And the progress bar's scale, from the reported play position.
+TEST (GrooveBrowserInWindow, StarClicksDoubleClicksAndTheProgressBar)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    BrowserRig rig;
+    rig.record();
+    PanelWindow window (rig.browser, 1280, 800);
+    rig.browser.open (0, true);
+
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods, int gap)
+    {
+        time += gap;
+        window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, time);
+    };
+    const auto click = [&] (juce::Point<float> at, int gap)
+    {
+        send (at, {}, gap);
+        send (at, juce::ModifierKeys::leftButtonModifier, 10);
+        send (at, {}, 10);
+    };
+    const auto listLeft = (1280.0f - 1192.0f) / 2.0f + 27.0f;
+    const auto row = [&] (int r, float x) { return juce::Point<float> (listLeft + x, 195.0f + 44.0f * (float) r + 22.0f); };
+
+    click (row (2, 20.0f), 1000);
+    EXPECT_EQ (rig.browser.getFavourites(), (std::set<int> { 2 }));
+    EXPECT_EQ (rig.browser.getSelected(), 2);
+
+    click (row (3, 20.0f), 1000);
+    click (row (3, 20.0f), 100); // the second click of a double click
+    EXPECT_EQ (rig.browser.getFavourites(), (std::set<int> { 2, 3 }));
+    EXPECT_TRUE (rig.loads.empty());
+
+    click (row (4, 200.0f), 1000);
+    EXPECT_EQ (rig.browser.getSelected(), 4);
+    EXPECT_EQ (rig.browser.getFavourites(), (std::set<int> { 2, 3 }));
+    click (row (4, 200.0f), 100);
+    EXPECT_EQ (rig.loads, (std::vector<std::pair<int, bool>> { { 4, false } }));
+    EXPECT_FALSE (rig.browser.isVisible());
+
+    // The progress bar: a 16-step groove, play positions in steps.
+    rig.browser.open (0, true);
+    ASSERT_EQ (rig.browser.getShown().length(), 16);
+    float position = -1.0f;
+    rig.browser.previewPosition = [&] { return position; };
+    rig.browser.setListening (true);
+    const std::pair<float, int> cases[] { { -1.0f, 0 }, { 0.0f, 0 }, { 0.03f, 0 }, { 0.07f, 1 }, { 8.0f, 126 },
+                                          { 15.0f, 235 }, { 16.0f, 251 }, { 40.0f, 251 } };
+    for (const auto& [p, px] : cases)
+    {
+        position = p;
+        rig.browser.timerCallback();
+        EXPECT_EQ (rig.browser.getProgress(), px) << p;
+    }
+    rig.browser.setListening (false);
+    EXPECT_EQ (rig.browser.getProgress(), 0);
+}
