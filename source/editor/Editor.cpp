@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/AboutPanel.h"
+#include "editor/GrooveBrowser.h"
 #include "surface/Surface.h"
 
 namespace kelvo
@@ -77,10 +78,6 @@ void Editor::setAboutVisible (bool visible)
         else
             surface->aboutButton.grabKeyboardFocus();
     }
-}
-
-void Editor::browse()
-{
 }
 
 } // namespace kelvo

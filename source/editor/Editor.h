@@ -9,6 +9,7 @@ namespace kelvo
 class Processor;
 class Surface;
 class AboutPanel;
+class GrooveBrowser;
 
 /** The plug-in's window. It holds no editing logic: it scales the surface's logical space
     (800 high, at least 1280 wide) to the window and switches between the surface and the
@@ -30,6 +31,12 @@ public:
 
     Surface& getSurface() noexcept { return *surface; }
     AboutPanel& getAbout() noexcept { return *about; }
+    GrooveBrowser* getBrowser() noexcept { return browser.get(); }
+    Processor* getPreview() noexcept { return preview.get(); }
+
+    /** Where the groove browser keeps its favourites; the user's folder when left empty. Read by
+        the first `browse`. */
+    juce::File favouritesFolder;
 
     static constexpr int logicalHeight = 800, referenceWidth = 1280;
     static constexpr int minimumWidth = 1024, minimumHeight = 640;
@@ -40,7 +47,13 @@ public:
     static juce::Point<int> initialSize (const juce::Rectangle<int>* area) noexcept;
 
 private:
-    std::unique_ptr<juce::Component> browser; // the groove browser overlay, made when first opened
+    // The groove browser's callbacks (EditorBrowse.cpp).
+    void listen (int groove);
+    float previewPosition();
+    void closeBrowser();
+    void loadGroove (int groove, bool rhythmOnly);
+
+    std::unique_ptr<GrooveBrowser> browser; // the groove browser overlay, made when first opened
     std::unique_ptr<Processor> preview;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<AboutPanel> about;
