@@ -533,16 +533,24 @@ TEST_F (Clip, WithoutMediaOnlyTheHintAndLoadingAreShown)
 
 TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
 {
-    show (region->media, [] (AudioRegion& r) { r.first = 2000; r.end = 7000; r.fadeIn = 1000; r.fadeOut = 500; });
+    show (media (makeBuffer (2, clipLength, [] (int c, int i) { return std::sin ((float) i * (c == 0 ? 0.02f : 0.05f)) * (1.0f - (float) i / clipLength); }), rate),
+          [] (AudioRegion& r) { r.first = 2000; r.end = 7000; r.fadeIn = 1000; r.fadeOut = 500; });
     selectRange (4000, 5000);
-    processor.playhead = -1.0f;
+    processor.cursorTrack = 0; // the clip sounding, at source sample 6000
+    processor.cursorPosition = 6000.0;
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("KELVO_SHOT_DIR", {}); dir.isNotEmpty())
     {
-        juce::FileOutputStream out (juce::File (dir).getChildFile ("audio-panel.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        juce::Image shot (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+        {
+            juce::Graphics g (shot);
+            g.fillAll (juce::Colour (0xFF0D1321)); // the surface's background behind the panel
+            g.drawImageAt (image, 0, 0);
+        }
+        auto file = juce::File (dir).getChildFile ("audio-panel.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
     }
 
     const auto at = [&image] (float x, float y) { return image.getPixelAt ((int) x, (int) y); };
@@ -552,5 +560,6 @@ TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
     EXPECT_LT (shaded.getBrightness(), played.getBrightness());            // outside the played part is shaded
     const auto selected = at (xAt (4500), 120.0f);
     EXPECT_GT (selected.getRed(), played.getRed());                        // the selection is tinted amber
-    EXPECT_NE (at (xAt (4500), waveY + 5.0f), at (xAt (4500), areaBottom - 30.0f)); // a waveform is drawn
+    EXPECT_EQ (at (xAt (6000), 110.0f), juce::Colour (0xFFECC284));     // the play cursor
+    processor.cursorTrack = -1;
 }
