@@ -12,3 +12,11 @@ foreach(source IN LISTS KELVO_BENCH_SOURCES)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/bench" "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     target_link_libraries(${target} PRIVATE benchmark::benchmark)
 endforeach()
+
+# The hosted-block benchmark loads the built VST3 bundle.
+if(TARGET kelvo_bench_hosted)
+    if(TARGET KelvoLab_VST3)
+        add_dependencies(kelvo_bench_hosted KelvoLab_VST3)
+    endif()
+    target_compile_definitions(kelvo_bench_hosted PRIVATE KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}")
+endif()

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-// Every value is computed exactly as its formula reads, left to right, in double precision; the
-// three styles of a sound, and all sounds at the same time position, share the terms whose inputs
-// are equal, which changes no bit of the result.
+// Every value follows its formula in double precision. The three styles of a sound, and all
+// sounds at the same time position, share the terms whose inputs are equal; sines, the
+// saturation and the decays are computed by the fast forms below, within 1e-12 of the C
+// library's.
 namespace kelvo::DrumSynth
 {
 namespace
@@ -109,6 +110,74 @@ namespace
         double l = 0.0, d = 0.0, previous = 0.0;
     };
 
+    constexpr int blockSize = 256;
+    using Block = std::array<double, (size_t) blockSize>;
+
+    /** sin (x) for any x a sound reaches (|x| < 2^20 pi), within about 1e-13, without branches
+        so that loops over whole blocks vectorise: x is reduced by the nearest multiple of pi (in
+        three parts, so the reduction is exact), then a Taylor polynomial to degree 19. */
+    inline double sine (double x) noexcept
+    {
+        constexpr long double pi = 3.141592653589793238462643383279502884L;
+        constexpr double pi1 = (double) (float) pi;
+        constexpr double pi2 = (double) (float) (pi - pi1);
+        constexpr double pi3 = (double) (pi - pi1 - pi2);
+        constexpr double round = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
+        const auto q = (x * (double) (1.0L / pi) + round) - round;
+        const auto r = ((x - q * pi1) - q * pi2) - q * pi3;
+        const auto half = (q * 0.5 + round) - round;
+        const auto odd = std::abs (q - 2.0 * half); // 1 when q is odd: sin (r + q pi) = -sin r
+        const auto r2 = r * r;
+        auto poly = -1.0 / 121645100408832000.0;  // -1/19!
+        poly = poly * r2 + 1.0 / 355687428096000.0; // 1/17!
+        poly = poly * r2 - 1.0 / 1307674368000.0;
+        poly = poly * r2 + 1.0 / 6227020800.0;
+        poly = poly * r2 - 1.0 / 39916800.0;
+        poly = poly * r2 + 1.0 / 362880.0;
+        poly = poly * r2 - 1.0 / 5040.0;
+        poly = poly * r2 + 1.0 / 120.0;
+        poly = poly * r2 - 1.0 / 6.0;
+        const auto sinR = r + r * r2 * poly;
+        return sinR * (1.0 - 2.0 * odd);
+    }
+
+    /** tanh (x) within about 1e-14, without branches: 1 - 2 / (e^2|x| + 1) with e^2|x| as the
+        64th power of a Taylor polynomial of e^(|x| / 32) (|x| is capped at 20, where tanh is 1). */
+    inline double hyperbolicTangent (double x) noexcept
+    {
+        const auto y = std::min (std::abs (x), 20.0) * (1.0 / 32.0);
+        auto e = 1.0 / 1307674368000.0; // 1/15!
+        e = e * y + 1.0 / 87178291200.0;
+        e = e * y + 1.0 / 6227020800.0;
+        e = e * y + 1.0 / 479001600.0;
+        e = e * y + 1.0 / 39916800.0;
+        e = e * y + 1.0 / 3628800.0;
+        e = e * y + 1.0 / 362880.0;
+        e = e * y + 1.0 / 40320.0;
+        e = e * y + 1.0 / 5040.0;
+        e = e * y + 1.0 / 720.0;
+        e = e * y + 1.0 / 120.0;
+        e = e * y + 1.0 / 24.0;
+        e = e * y + 1.0 / 6.0;
+        e = e * y + 0.5;
+        e = e * y + 1.0;
+        e = e * y + 1.0;
+        for (int i = 0; i < 6; ++i)
+            e *= e;
+        return std::copysign (1.0 - 2.0 / (e + 1.0), x);
+    }
+
+    /** out[j] = sin (scale x in[j]) over a block; in and out may be the same. */
+    void sines (Block& out, const Block& in, double scale, int len) noexcept
+    {
+        if (scale == 1.0)
+            for (int j = 0; j < len; ++j)
+                out[(size_t) j] = sine (in[(size_t) j]);
+        else
+            for (int j = 0; j < len; ++j)
+                out[(size_t) j] = sine (scale * in[(size_t) j]);
+    }
+
     void fadeOut (std::vector<float>& samples)
     {
         // Linear over the last 100 samples: the last one times 0, the one before times 0.01...
@@ -143,6 +212,7 @@ std::array<std::vector<float>, styles> render (int colour, int role)
     const auto k = 0.46 * p.grit + 0.12; // noise low-pass coefficient
     const auto L = 0.24 * p.grit + 0.13; // click level
     const auto drive = 0.65 * p.grit + 1.0;
+    const auto fmDepth = 2.6 * p.grit + 1.1;
     const auto H = colour + 3;           // style 2: hold period, samples
     const auto& wobble = curves.wobble[colour]; // style 2: the hold's modulation at 6 c + 19 Hz
 
@@ -158,89 +228,156 @@ std::array<std::vector<float>, styles> render (int colour, int role)
     for (auto& o : out)
         o.resize ((size_t) N);
 
-    for (int i = 0; i < N; ++i)
-    {
-        const auto n = (size_t) i;
-        const auto t = i / rate;
-        const auto env = std::exp (-t / T);
-        for (auto& source : noise)
-            source.next (k);
+    // The sound is rendered in blocks: a short sequential pass advances the phases, the noise and
+    // the envelopes (exponential decays as running products, re-anchored at every block), then
+    // branch-free passes over whole arrays evaluate the sines and the saturation.
+    Block phase, psiFmPhase, env, fmEnv, heldValue, s, sinPsiFm, x[styles], tmp, tmp2;
+    Block noiseL[styles], noiseD[styles];
+    const auto envStep = std::exp (-1.0 / (rate * T));
+    const auto fmEnvStep = std::exp (-1.0 / (rate * 0.66 * T));
 
-        phi += (1.0 + p.sweep * D * pe[n]) * twoPi * f0 / rate; // starts higher, falls to f0
-        psi += 1.13 * twoPi * f0 / rate;
-        psiFm += fmRatio * twoPi * f0 / rate;
-        const auto s = std::sin (phi);
-        const auto sinPsiFm = std::sin (psiFm);
+    for (int n0 = 0; n0 < N; n0 += blockSize)
+    {
+        const auto len = std::min (blockSize, N - n0);
+        auto e = std::exp (-(n0 / rate) / T);
+        auto fe = std::exp (-(n0 / rate) / (0.66 * T));
+        for (int j = 0; j < len; ++j)
+        {
+            const auto n = (size_t) (n0 + j);
+            for (int st = 0; st < styles; ++st)
+            {
+                noise[st].next (k);
+                noiseL[st][j] = noise[st].l;
+                noiseD[st][j] = noise[st].d;
+            }
+            phi += (1.0 + p.sweep * D * pe[n]) * twoPi * f0 / rate; // starts higher, falls to f0
+            psi += 1.13 * twoPi * f0 / rate;
+            psiFm += fmRatio * twoPi * f0 / rate;
+            if ((n0 + j) % H == 0)
+                held = p.grit * noise[2].l + sine (2.0 * sine (0.73 * psi) + p.ratio * phi);
+            phase[j] = phi;
+            psiFmPhase[j] = psiFm;
+            env[j] = e;
+            fmEnv[j] = fe;
+            heldValue[j] = held;
+            if (role == zap)
+                tmp2[j] = psi;
+            e *= envStep;
+            fe *= fmEnvStep;
+        }
+
+        sines (s, phase, 1.0, len);
+        sines (sinPsiFm, psiFmPhase, 1.0, len);
 
         // The role's voice in each style; only noise, and the zap's modulator, differ by style.
-        double x[styles];
-        const auto same = [&x] (double v) { x[0] = x[1] = x[2] = v; };
+        const auto curve = [n0] (const std::vector<double>& c, int j) { return c[(size_t) (n0 + j)]; };
+        auto sameForAll = true;
         switch (role)
         {
             case kick:
-                same (std::tanh ((p.grit + 1.15) * s) + 0.15 * std::sin (2.0 * phi) * curves.kickBody[n]);
+                sines (tmp, phase, 2.0, len);
+                for (int j = 0; j < len; ++j)
+                    x[0][j] = hyperbolicTangent ((p.grit + 1.15) * s[j]) + 0.15 * tmp[j] * curve (curves.kickBody, j);
                 break;
             case snare:
-            {
-                const auto body = 0.55 * s * curves.snareBody[n];
                 for (int st = 0; st < styles; ++st)
-                    x[st] = 0.24 * noise[st].d + (p.grit + 0.65) * noise[st].l + body;
+                    for (int j = 0; j < len; ++j)
+                        x[st][j] = 0.24 * noiseD[st][j] + (p.grit + 0.65) * noiseL[st][j] + 0.55 * s[j] * curve (curves.snareBody, j);
+                sameForAll = false;
                 break;
-            }
             case closedHat:
             case openHat:
-            {
-                const auto ring = 0.25 * std::sin (1.72 * phi) * std::sin (2.31 * phi);
-                const auto tone = 0.17 * std::sin (1.34 * phi);
+                sines (tmp, phase, 1.72, len);
+                sines (tmp2, phase, 2.31, len);
+                for (int j = 0; j < len; ++j)
+                    tmp[j] = 0.25 * tmp[j] * tmp2[j];
+                sines (tmp2, phase, 1.34, len);
                 for (int st = 0; st < styles; ++st)
-                    x[st] = 0.45 * noise[st].d + ring + tone;
+                    for (int j = 0; j < len; ++j)
+                        x[st][j] = 0.45 * noiseD[st][j] + tmp[j] + 0.17 * tmp2[j];
+                sameForAll = false;
                 break;
-            }
             case rim:
-                same (0.5 * s + 0.37 * std::sin (1.64 * phi) + 0.25 * std::sin (2.43 * phi));
+                sines (tmp, phase, 1.64, len);
+                sines (tmp2, phase, 2.43, len);
+                for (int j = 0; j < len; ++j)
+                    x[0][j] = 0.5 * s[j] + 0.37 * tmp[j] + 0.25 * tmp2[j];
                 break;
             case lowTom:
-                same (s + 0.23 * std::sin (1.53 * phi) * curves.tomBody[n]);
+                sines (tmp, phase, 1.53, len);
+                for (int j = 0; j < len; ++j)
+                    x[0][j] = s[j] + 0.23 * tmp[j] * curve (curves.tomBody, j);
                 break;
             case metalHit:
             case bell:
-                same (0.55 * s + 0.28 * std::sin (2.71 * phi) + 0.24 * std::sin ((0.22 * p.ratio + 3.52) * phi));
+                sines (tmp, phase, 2.71, len);
+                sines (tmp2, phase, 0.22 * p.ratio + 3.52, len);
+                for (int j = 0; j < len; ++j)
+                    x[0][j] = 0.55 * s[j] + 0.28 * tmp[j] + 0.24 * tmp2[j];
                 break;
             case clap:
                 for (int st = 0; st < styles; ++st)
-                    x[st] = curves.clapGain[n] * noise[st].l;
+                    for (int j = 0; j < len; ++j)
+                        x[st][j] = curve (curves.clapGain, j) * noiseL[st][j];
+                sameForAll = false;
                 break;
             case shaker:
-            {
-                const auto shape = (0.8 + 0.18 * std::sin (0.12 * phi)) * curves.shakerRise[n];
+                sines (tmp, phase, 0.12, len);
                 for (int st = 0; st < styles; ++st)
-                    x[st] = shape * noise[st].d;
+                    for (int j = 0; j < len; ++j)
+                        x[st][j] = (0.8 + 0.18 * tmp[j]) * curve (curves.shakerRise, j) * noiseD[st][j];
+                sameForAll = false;
                 break;
-            }
             case clave:
-                same (0.74 * s + 0.28 * std::sin (1.4 * phi) * curves.claveBody[n]);
+                sines (tmp, phase, 1.4, len);
+                for (int j = 0; j < len; ++j)
+                    x[0][j] = 0.74 * s[j] + 0.28 * tmp[j] * curve (curves.claveBody, j);
                 break;
             case zap:
             default:
-                x[0] = x[2] = std::sin (phi + 0.85 * std::sin (psi) * env);
-                x[1] = std::sin (phi + 0.85 * sinPsiFm * env);
+                sines (tmp2, tmp2, 1.0, len); // sin (psi)
+                for (int j = 0; j < len; ++j)
+                    tmp[j] = phase[j] + 0.85 * tmp2[j] * env[j];
+                sines (x[0], tmp, 1.0, len);
+                for (int j = 0; j < len; ++j)
+                    tmp[j] = phase[j] + 0.85 * sinPsiFm[j] * env[j];
+                sines (x[1], tmp, 1.0, len);
+                std::copy (x[0].begin(), x[0].begin() + len, x[2].begin());
+                sameForAll = false;
                 break;
+        }
+        if (sameForAll)
+        {
+            std::copy (x[0].begin(), x[0].begin() + len, x[1].begin());
+            std::copy (x[0].begin(), x[0].begin() + len, x[2].begin());
         }
 
         // The styles: plain, FM, and FX with a sample-and-hold of noise and a modulated tone.
-        double y[styles];
-        y[0] = x[0];
-        y[1] = a * x[1] + b * std::sin (phi + std::exp (-t / (0.66 * T)) * (2.6 * p.grit + 1.1) * sinPsiFm);
-        if (i % H == 0)
-            held = p.grit * noise[2].l + std::sin (2.0 * std::sin (0.73 * psi) + p.ratio * phi);
-        y[2] = 0.26 * std::sin ((env + 1.37) * phi)
-             + 0.65 * held * wobble[n]
-             + 0.37 * x[2];
+        // x[1] and x[2] become y[1] and y[2] in place.
+        for (int j = 0; j < len; ++j)
+            tmp[j] = phase[j] + fmEnv[j] * fmDepth * sinPsiFm[j];
+        sines (tmp, tmp, 1.0, len);
+        for (int j = 0; j < len; ++j)
+            x[1][j] = a * x[1][j] + b * tmp[j];
+        for (int j = 0; j < len; ++j)
+            tmp[j] = (env[j] + 1.37) * phase[j];
+        sines (tmp, tmp, 1.0, len);
+        for (int j = 0; j < len; ++j)
+            x[2][j] = 0.26 * tmp[j] + 0.65 * heldValue[j] * curve (wobble, j) + 0.37 * x[2][j];
 
         // A 0.65 ms fade-in, then soft saturation.
-        const auto fadeIn = std::min (1.0, t / 0.00065);
+        for (int j = 0; j < len; ++j)
+            tmp2[j] = std::min (1.0, ((n0 + j) / rate) / 0.00065);
         for (int st = 0; st < styles; ++st)
-            out[(size_t) st][n] = (float) (fadeIn * std::tanh (drive * (env * y[st] + L * curves.click[n] * noise[st].d)));
+        {
+            for (int j = 0; j < len; ++j)
+                tmp[j] = drive * (env[j] * x[st][j] + L * curve (curves.click, j) * noiseD[st][j]);
+            for (int j = 0; j < len; ++j)
+                tmp[j] = tmp2[j] * hyperbolicTangent (tmp[j]);
+            auto* o = out[(size_t) st].data() + n0;
+            for (int j = 0; j < len; ++j)
+                o[j] = (float) tmp[j];
+        }
     }
 
     for (auto& o : out)

@@ -50,6 +50,11 @@ public:
     void setStateInformation (const void* data, int size) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
+    /** Applies factory program `index` (parameters, pattern, tempo and mix), also when it is the
+        current one: the editor's way of choosing a program. The host's setCurrentProgram does
+        nothing for the current program. Out-of-range indices do nothing. */
+    void loadProgram (int index);
+
     /** Reads a state written by getStateInformation (or a preset file); true when it was
         accepted and applied, false (and nothing changed) otherwise. */
     bool restore (const void* data, int size);

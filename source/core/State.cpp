@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvo
@@ -134,15 +135,60 @@ namespace
                     controls.appendChild (paramChild (ranged->paramID, ranged->convertFrom0to1 (ranged->getValue())), nullptr);
     }
 
-    /** A stored value that is not a finite number would reach the audio path as NaN: such
-        parameters fall back to their defaults (finite values are clamped by the parameters). */
-    void replaceNonFiniteValues (juce::ValueTree& controls, juce::AudioProcessorValueTreeState& parameters)
+    /** True when `text` is a decimal number and nothing else (surrounding white space aside):
+        sign, digits with an optional point, an optional exponent. */
+    bool isNumberText (const juce::String& text)
+    {
+        auto p = text.trim().getCharPointer();
+        const auto digits = [&p]
+        {
+            int count = 0;
+            for (; p.isDigit(); ++p)
+                ++count;
+            return count;
+        };
+
+        if (*p == '-' || *p == '+')
+            ++p;
+        auto mantissa = digits();
+        if (*p == '.')
+        {
+            ++p;
+            mantissa += digits();
+        }
+        if (mantissa == 0)
+            return false;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+            if (*p == '-' || *p == '+')
+                ++p;
+            if (digits() == 0)
+                return false;
+        }
+        return p.isEmpty();
+    }
+
+    /** A stored value that is not a finite number (empty, "abc", "nan", "1e999") falls back to
+        the parameter's default, as missing values do; the tree state would read it as 0 and
+        clamp it, or hand NaN to the audio path. Finite numbers are clamped by the parameters. */
+    bool isDamaged (const juce::var& stored)
+    {
+        if (stored.isString())
+            return ! isNumberText (stored.toString()) || ! std::isfinite (stored.toString().getDoubleValue());
+        if (stored.isInt() || stored.isInt64() || stored.isBool())
+            return false;
+        return ! stored.isDouble() || ! std::isfinite ((double) stored);
+    }
+
+    void replaceDamagedValues (juce::ValueTree& controls, juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto child : controls)
         {
             const auto* stored = child.getPropertyPointer (valueId);
-            if (stored == nullptr || std::isfinite ((float) *stored))
-                continue;
+            if (stored == nullptr || ! isDamaged (*stored))
+                continue; // a missing value reads as the default already
 
             if (auto* parameter = parameters.getParameter (child[idId].toString()))
                 child.setProperty (valueId, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
@@ -244,13 +290,16 @@ const juce::String Processor::getProgramName (int index) { return programNames()
 
 void Processor::setCurrentProgram (int index)
 {
+    // Hosts set their program parameter around restoring a project's state, also to the program
+    // the state already holds: choosing the current program again keeps the user's changes.
+    if (index != getCurrentProgram())
+        loadProgram (index);
+}
+
+void Processor::loadProgram (int index)
+{
     if (index < 0 || index >= programNames().size())
         return;
-
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->getValue() != ranged->getDefaultValue())
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
     armed = false;
 
@@ -265,8 +314,30 @@ void Processor::setCurrentProgram (int index)
         s = std::move (program);
     }, true);
 
+    // Every parameter goes to its default, then to the program's settings (later settings of an
+    // id win; unknown ids are skipped). Only the parameters whose value changes are set, once
+    // each and to their final value, as one host gesture: hosts that forward reported edits to
+    // the processor later (possibly after a state restore) then carry no values the program did
+    // not change, and the audio path sees no detour through the default.
+    std::unordered_map<juce::String, float> settings;
     for (const auto& [id, value] : programSettings (index, tracks))
-        setParam (id, value); // unknown ids do nothing
+        settings[id] = value;
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto setting = settings.find (ranged->paramID);
+        const auto target = setting != settings.end() ? ranged->convertTo0to1 (setting->second) : ranged->getDefaultValue();
+        if (ranged->convertFrom0to1 (ranged->getValue()) == ranged->convertFrom0to1 (target))
+            continue;
+
+        ranged->beginChangeGesture();
+        ranged->setValueNotifyingHost (target);
+        ranged->endChangeGesture();
+    }
 }
 
 //==================================================================================================
@@ -309,7 +380,7 @@ bool Processor::restore (const void* data, int size)
     auto present = idsOf (controls);
     upgradeControls (controls, present, version, restored, getParameters());
     keepUnmentioned (controls, present, getParameters());
-    replaceNonFiniteValues (controls, parameters);
+    replaceDamagedValues (controls, parameters);
     root.removeChild (controls, nullptr); // the parameters own it from now on
 
     armed = false;

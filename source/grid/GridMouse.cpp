@@ -92,6 +92,7 @@ void StepGrid::pressLanes (const juce::MouseEvent& e)
         if (nearEnd)
         {
             mode = Mode::patternEnd;
+            beginDragAutoRepeat (60); // held past the window, the end keeps moving
             return;
         }
         mode = Mode::range;

@@ -74,7 +74,7 @@ void StepGrid::paintOverview (juce::Graphics& g) const
 
     const juce::Rectangle<float> area ((float) laneLeft, (float) overviewTop, (float) width, (float) overviewHeight);
     g.setColour (ui::well);
-    g.fillRect (area);
+    g.fillRect (area.toNearestInt());
     g.drawImageAt (overview->image, laneLeft, overviewTop);
     g.setColour (ui::edge);
     g.drawRect (area, 1.0f);

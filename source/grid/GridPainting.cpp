@@ -56,17 +56,16 @@ namespace
 //==================================================================================================
 void StepGrid::paint (juce::Graphics& g)
 {
-    const auto clip = g.getClipBounds();
     const auto audible = processor.audibleTracks (sequence.tracks);
 
-    if (clip.getY() < grid::rulerBottom && clip.getRight() > laneLeft)
+    if (g.clipRegionIntersects ({ laneLeft, 0, laneWidth() + 1, grid::rulerBottom }))
         paintRuler (g);
 
     for (int r = 0; r < rows; ++r)
     {
         const auto track = trackAtRow (r);
         const auto top = rowTop + rowHeight * r;
-        if (track < 0 || ! clip.intersects (juce::Rectangle<int> (0, top, right + 1, rowHeight)))
+        if (track < 0 || ! g.clipRegionIntersects ({ 0, top, right + 1, rowHeight }))
             continue;
 
         const auto silenced = ! audible[(size_t) track];
@@ -78,9 +77,9 @@ void StepGrid::paint (juce::Graphics& g)
         g.setColour (shade);
         g.fillRect (0, top, right, rowHeight - 1);
 
-        if (clip.getX() < laneLeft)
+        if (g.clipRegionIntersects ({ 0, top, laneLeft, rowHeight }))
             paintHeader (g, r, track, colour, silenced);
-        if (clip.getRight() > laneLeft)
+        if (g.clipRegionIntersects ({ laneLeft, top, laneWidth(), rowHeight }))
         {
             if (isAudio (track))
                 paintAudioLane (g, r, track, colour);
@@ -91,9 +90,9 @@ void StepGrid::paint (juce::Graphics& g)
 
     paintPlayhead (g);
 
-    if (clip.getBottom() > overviewTop)
+    if (g.clipRegionIntersects ({ laneLeft, overviewTop, laneWidth() + 1, overviewHeight }))
         paintOverview (g);
-    if (clip.intersects (juce::Rectangle<int> (grid::statusX, grid::statusY, grid::statusW, grid::statusH)))
+    if (g.clipRegionIntersects ({ grid::statusX, grid::statusY, grid::statusW, grid::statusH }))
         paintStatus (g);
 }
 
@@ -124,17 +123,19 @@ void StepGrid::paintRuler (juce::Graphics& g) const
         if (b > a)
         {
             g.setColour (ui::amber.withAlpha (0.24f));
-            g.fillRect (a, (float) grid::rulerLinesTop, b - a, (float) (grid::rulerBottom - grid::rulerLinesTop));
+            g.fillRect ((int) a, grid::rulerLinesTop, (int) b - (int) a, grid::rulerBottom - grid::rulerLinesTop);
         }
     }
 
     // Grid lines: every step when there is room, else bar starts.
     g.setColour (ui::edge);
     const auto everyStep = stepWidth >= 5.0f;
-    for (int s = shown.firstStep; s <= last; ++s)
+    const auto clip = g.getClipBounds();
+    const auto from = std::max (shown.firstStep, tickAt ((float) clip.getX()) - 1);
+    const auto to = std::min (last, tickAt ((float) clip.getRight()) + 1);
+    for (int s = from; s <= to; ++s)
         if (everyStep || s % limits::stepsPerPage == 0)
-            g.fillRect (juce::Rectangle<float> (std::floor (stepX (s)), (float) grid::rulerLinesTop, 1.0f,
-                                                (float) (grid::rulerLinesBottom - grid::rulerLinesTop)));
+            g.fillRect ((int) std::floor (stepX (s)), grid::rulerLinesTop, 1, grid::rulerLinesBottom - grid::rulerLinesTop);
 
     // Labels.
     const auto wideBeats = 4.0f * stepWidth >= 24.0f;
@@ -148,8 +149,9 @@ void StepGrid::paintRuler (juce::Graphics& g) const
         const auto text = wideBeats ? juce::String (bar) + "." + juce::String ((s % limits::stepsPerPage) / 4 + 1)
                                     : juce::String (bar);
         const auto barStart = s % limits::stepsPerPage == 0;
-        ui::label (g, text, { stepX (s) + 3.0f, 3.0f, std::max (20.0f, (float) every * stepWidth - 4.0f), 18.0f }, 11.0f,
-                   barStart ? ui::amber : ui::ink, barStart, juce::Justification::centredLeft);
+        const auto area = juce::Rectangle<float> (stepX (s) + 3.0f, 3.0f, std::max (20.0f, (float) every * stepWidth - 4.0f), 18.0f);
+        if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            ui::label (g, text, area, 11.0f, barStart ? ui::amber : ui::ink, barStart, juce::Justification::centredLeft);
     }
 
     // The pattern end.
@@ -196,27 +198,57 @@ juce::String StepGrid::trackName (int track) const
 
 void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour colour) const
 {
-    const auto top = (float) (rowTop + rowHeight * r);
-    const auto clip = g.getClipBounds();
+    const auto top = rowTop + rowHeight * r;
     const auto width = laneWidth();
-    const auto stepWidth = (float) width / (float) shown.visibleSteps;
     const auto length = sequence.length();
 
-    // Only the steps that meet the clip region are drawn, so that narrow repaints stay cheap.
-    const auto from = std::max (shown.firstStep, tickAt ((float) std::max (clip.getX(), laneLeft)) - 1);
-    const auto to = std::min ({ length, shown.firstStep + shown.visibleSteps, tickAt ((float) clip.getRight()) + 2 });
+    g.setColour (laneShade);
+    g.fillRect (laneLeft, top + 1, width, 39);
+
+    // Only the spans of the lane that the clip region meets are drawn (checked in chunks of 32
+    // pixels), so that the playhead's narrow repaints stay cheap.
+    constexpr int chunk = 32;
+    const auto last = std::min (length, shown.firstStep + shown.visibleSteps);
+    for (int x = laneLeft; x < right;)
+    {
+        if (! g.clipRegionIntersects ({ x, top, chunk, rowHeight }))
+        {
+            x += chunk;
+            continue;
+        }
+        auto end = x + chunk;
+        while (end < right && g.clipRegionIntersects ({ end, top, chunk, rowHeight }))
+            end += chunk;
+
+        const auto from = std::max (shown.firstStep, tickAt ((float) x) - 1);
+        const auto to = std::min (last, tickAt ((float) end) + 2);
+        if (from < to)
+            paintSteps (g, r, track, colour, from, to);
+        x = end;
+    }
+
+    if (length < shown.firstStep + shown.visibleSteps)
+    {
+        const auto x = (int) stepX (length);
+        g.setColour (pastEndShade);
+        g.fillRect (x, top + 1, right - x, 39);
+    }
+}
+
+void StepGrid::paintSteps (juce::Graphics& g, int r, int track, juce::Colour colour, int from, int to) const
+{
+    const auto top = (float) (rowTop + rowHeight * r);
+    const auto width = laneWidth();
+    const auto stepWidth = (float) width / (float) shown.visibleSteps;
     const auto cycle = sequence.cycle[(size_t) track];
     const auto selected = track == selectedTrack ? selectedStep : -1;
-
-    g.setColour (laneShade);
-    g.fillRect (juce::Rectangle<float> ((float) laneLeft, top + 1.0f, (float) width, 39.0f));
 
     if (stepWidth < 6.0f)
     {
         g.setColour (ui::edge);
         for (int s = from; s < to; ++s)
             if (s % limits::stepsPerPage == 0)
-                g.fillRect (juce::Rectangle<float> (std::floor (stepX (s)), top + 1.0f, 1.0f, 39.0f));
+                g.fillRect ((int) std::floor (stepX (s)), (int) top + 1, 1, 39);
 
         // Several steps may share a pixel column: each column shows its loudest step.
         std::vector<float> columns ((size_t) width + 1, 0.0f);
@@ -234,16 +266,18 @@ void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour
                 columns[(size_t) c] = std::max (columns[(size_t) c], h);
         }
 
+        // Whole-pixel runs of equal height, and only those the clip region meets.
         g.setColour (colour);
-        const auto bottom = top + 38.0f;
+        const auto bottom = (int) top + 38;
         for (int c = 0; c <= width;)
         {
-            const auto h = columns[(size_t) c];
+            const auto h = juce::roundToInt (columns[(size_t) c]);
             auto e = c + 1;
-            while (e <= width && columns[(size_t) e] == h)
+            while (e <= width && juce::roundToInt (columns[(size_t) e]) == h)
                 ++e;
-            if (h > 0.0f)
-                g.fillRect (juce::Rectangle<float> ((float) (laneLeft + c), bottom - h, (float) (e - c), h));
+            const juce::Rectangle<int> run (laneLeft + c, bottom - h, e - c, h);
+            if (h > 0 && g.clipRegionIntersects (run))
+                g.fillRect (run);
             c = e;
         }
 
@@ -259,6 +293,14 @@ void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour
         for (int s = from; s < to; ++s)
         {
             const auto x = stepX (s);
+            const auto bounds = juce::Rectangle<float> (x, top, stepWidth + 1.0f, 41.0f).getSmallestIntegerContainer();
+            if (! g.clipRegionIntersects (bounds))
+                continue;
+
+            // A clip of one rectangle keeps the renderer from meeting every shape with the whole
+            // region of a multi-part repaint.
+            const juce::Graphics::ScopedSaveState cellOnly (g);
+            g.reduceClipRegion (bounds);
             const auto cell = juce::Rectangle<float> (x + 1.0f, top + 2.0f, stepWidth - 2.0f, 37.0f);
             const auto shade = beatShades[(s / 4) % 2];
             g.setColour (shade);
@@ -267,7 +309,7 @@ void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour
             if (s % 4 == 0)
             {
                 g.setColour (ui::edge);
-                g.fillRect (juce::Rectangle<float> (std::floor (x), top + 1.0f, 1.0f, 39.0f));
+                g.fillRect ((int) std::floor (x), (int) top + 1, 1, 39);
             }
 
             const auto& step = sequence.step (track, s);
@@ -305,12 +347,6 @@ void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour
         }
     }
 
-    if (length < shown.firstStep + shown.visibleSteps)
-    {
-        const auto x = stepX (length);
-        g.setColour (pastEndShade);
-        g.fillRect (juce::Rectangle<float> (x, top + 1.0f, (float) right - x, 39.0f));
-    }
 }
 
 void StepGrid::paintPlayhead (juce::Graphics& g) const

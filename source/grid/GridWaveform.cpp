@@ -46,7 +46,7 @@ void StepGrid::paintAudioLane (juce::Graphics& g, int r, int track, juce::Colour
     const auto& region = sequence.regions[(size_t) track];
 
     g.setColour (juce::Colour (0xff0c1321));
-    g.fillRect (lane);
+    g.fillRect (lane.toNearestInt());
 
     if (region == nullptr || region->media == nullptr)
     {

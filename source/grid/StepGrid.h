@@ -199,6 +199,7 @@ private:
     void paintRuler (juce::Graphics&) const;
     void paintHeader (juce::Graphics&, int row, int track, juce::Colour colour, bool silenced) const;
     void paintSoundLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
+    void paintSteps (juce::Graphics&, int row, int track, juce::Colour colour, int from, int to) const;
     void paintAudioLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
     void paintPlayhead (juce::Graphics&) const;
     void paintOverview (juce::Graphics&) const;

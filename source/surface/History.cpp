@@ -28,4 +28,26 @@ void Surface::remember (int first, int end)
     redoButton.setEnabled (false);
 }
 
+void Surface::historyMove (bool redo)
+{
+    auto& source = redo ? redoStack : undoStack;
+    auto& other = redo ? undoStack : redoStack;
+    if (source.empty())
+        return;
+
+    processor.setRecording (false);
+    auto entry = std::move (source.back());
+    source.pop_back();
+    other.push_back (capture (entry.firstStrip, entry.firstStrip + (int) entry.strips.size()));
+
+    for (size_t i = 0; i < entry.strips.size(); ++i)
+        writeStrip (entry.firstStrip + (int) i, entry.strips[i]);
+    edit ([&entry] (Sequence& s) { s = entry.sequence; }, true);
+    selectedTrack = entry.track;
+
+    sync();
+    grid.showTrack (selectedTrack);
+    grid.showTick (sequence.bar * limits::stepsPerPage + selectedStep);
+}
+
 } // namespace kelvo

@@ -87,7 +87,7 @@ void Surface::buildToolbar()
     browseButton.setName ("Browse grooves");
     setUpButton (*this, previousButton, "<", "Previous factory preset", [this] { stepPreset (-1); });
     setUpButton (*this, nextButton, ">", "Next factory preset", [this] { stepPreset (1); });
-    setUpButton (*this, fileButton, "File", "Save or open a complete groovebox preset", [] {});
+    setUpButton (*this, fileButton, "File", "Save or open a complete groovebox preset", {});
     setUpButton (*this, stopButton, "Stop", "Stop, disarm recording and return to the start",
                  [this] { processor.stopTransport(); sync(); });
     setUpButton (*this, playButton, "Play", "Start or resume playback", [this] { processor.startTransport(); sync(); });
@@ -156,7 +156,7 @@ void Surface::buildHostedComponents()
         sync();
     };
 
-    setUpButton (*this, editButton, "Edit", "Undo, block operations and track variations", [] {});
+    setUpButton (*this, editButton, "Edit", "Undo, block operations and track variations", {});
     setUpButton (*this, chainButton, "Chain", "Play the full chain or loop the editing block", [this]
     {
         remember (0, 0);
@@ -309,8 +309,8 @@ void Surface::buildValueKnobs()
         addChildComponent (knob);
     }
 
-    setUpButton (*this, undoButton, "Undo", "Undo", [] {});
-    setUpButton (*this, redoButton, "Redo", "Redo", [] {});
+    setUpButton (*this, undoButton, "Undo", {}, [this] { historyMove (false); });
+    setUpButton (*this, redoButton, "Redo", {}, [this] { historyMove (true); });
     undoButton.getProperties().set ("historyDirection", -1);
     redoButton.getProperties().set ("historyDirection", 1);
 }

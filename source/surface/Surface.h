@@ -68,6 +68,9 @@ public:
     /** Records an undo entry holding the mixer strips of tracks first..end - 1. */
     void remember (int first, int end);
 
+    /** Undoes (false) or redoes (true) one entry, keeping the current state on the other stack. */
+    void historyMove (bool redo);
+
     /** The clock button's menu for the current mirror, and what choosing item `id` does. */
     juce::PopupMenu clockMenu() const;
     void clockChosen (int id);

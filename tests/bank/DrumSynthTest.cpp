@@ -1,9 +1,12 @@
 #include "Fixtures.h"
 #include "bank/DrumSynth.h"
 #include "bank/ParallelFor.h"
+#include "ReferenceSynth.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,20 +14,31 @@ namespace kelvo
 {
 namespace
 {
-    const std::vector<std::vector<float>>& allSounds()
+    using Sounds = std::vector<std::vector<float>>;
+
+    template <typename Render>
+    Sounds renderAll (Render render)
     {
-        static const auto sounds = []
+        Sounds rendered ((size_t) DrumSynth::soundCount);
+        parallelFor ((size_t) (DrumSynth::colours * DrumSynth::roles), [&] (size_t task)
         {
-            std::vector<std::vector<float>> rendered ((size_t) DrumSynth::soundCount);
-            parallelFor ((size_t) (DrumSynth::colours * DrumSynth::roles), [&] (size_t task)
-            {
-                const auto colour = (int) task / DrumSynth::roles, role = (int) task % DrumSynth::roles;
-                auto styles = DrumSynth::render (colour, role);
-                for (int style = 0; style < DrumSynth::styles; ++style)
-                    rendered[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
-            });
-            return rendered;
-        }();
+            const auto colour = (int) task / DrumSynth::roles, role = (int) task % DrumSynth::roles;
+            auto styles = render (colour, role);
+            for (int style = 0; style < DrumSynth::styles; ++style)
+                rendered[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
+        });
+        return rendered;
+    }
+
+    const Sounds& allSounds()
+    {
+        static const auto sounds = renderAll (DrumSynth::render);
+        return sounds;
+    }
+
+    const Sounds& referenceSounds()
+    {
+        static const auto sounds = renderAll (referenceSynth::render);
         return sounds;
     }
 } // namespace
@@ -60,15 +74,27 @@ TEST (DrumSynth, EverySoundFadesInAndOutAndIsNormalised)
     }
 }
 
-TEST (DrumSynth, SoundsAreBitExact)
+TEST (DrumSynth, EverySampleMatchesTheFormulas)
 {
-    // FNV-1a over the bit patterns of every sample of the 288 sounds, in bank order. Checked once
-    // against a separate rendering written directly from the formulas (a short Python program:
-    // the same 48-bit random generator, double precision, the C library's sin/exp/tanh/fmod,
-    // float rounding where a sample is stored): its raw output, compared with the file that
-    // KELVO_SYNTH_DUMP=<path> makes this test write, was byte-identical for all 9,202,479 samples.
+    // The fast synthesiser against the direct rendering, sample by sample.
+    const auto& reference = referenceSounds();
+    for (size_t i = 0; i < allSounds().size(); ++i)
+    {
+        ASSERT_EQ (allSounds()[i].size(), reference[i].size()) << i;
+        double worst = 0.0;
+        for (size_t n = 0; n < reference[i].size(); ++n)
+            worst = std::max (worst, std::abs ((double) allSounds()[i][n] - (double) reference[i][n]));
+        EXPECT_LE (worst, 1.0e-6) << "sound " << i;
+    }
+}
+
+TEST (DrumSynth, TheReferenceRenderingIsBitExact)
+{
+    // FNV-1a over the bit patterns of every sample of the 288 reference sounds, in bank order:
+    // pins the rendering that was checked byte for byte against an independent program.
+    // KELVO_SYNTH_DUMP=<path> writes its raw samples for such a comparison.
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const auto& sound : allSounds())
+    for (const auto& sound : referenceSounds())
     {
         for (auto sample : sound)
         {
@@ -88,7 +114,7 @@ TEST (DrumSynth, SoundsAreBitExact)
         juce::FileOutputStream out { juce::File (dump) };
         out.setPosition (0);
         out.truncate();
-        for (const auto& sound : allSounds())
+        for (const auto& sound : referenceSounds())
             out.write (sound.data(), sound.size() * sizeof (float));
     }
 }

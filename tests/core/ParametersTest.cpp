@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace kelvo;
@@ -20,70 +21,128 @@ namespace
     }
 }
 
-TEST (Parameters, CountAndOrder)
+namespace
 {
-    auto& processor = sharedProcessor();
-    const auto& all = processor.getParameters();
-    ASSERT_EQ (all.size(), params::count);
-
-    struct Case { int index; const char* id; const char* name; };
-    for (const auto c : { Case { 0, "tune1", "Lane 1 Tune" }, Case { 2, "volume1", "Lane 1 Volume" },
-                          Case { 17, "volume6", "Lane 6 Volume" }, Case { 18, "drive", "Drive" },
-                          Case { 24, "driveOn", "driveOn" }, Case { 27, "bpm", "Internal Tempo" },
-                          Case { 28, "toDrive1", "Lane 1 Drive Send" }, Case { 33, "solo1", "Lane 1 solo" },
-                          Case { 28 + 6 * 6, "tune7", "Lane 7 Tune" }, Case { 3098, "punch", "Master Punch" },
-                          Case { 3098 - 256, "pan1", "Lane 1 Pan" }, Case { 3097, "pan256", "Lane 256 Pan" } })
+    /** One parameter as the layout fixture describes it. */
+    struct Expected
     {
-        auto* p = parameterAt (c.index);
-        ASSERT_NE (p, nullptr) << c.index;
-        EXPECT_EQ (p->getParameterID(), c.id) << c.index;
-        EXPECT_EQ (p->getName (100), c.name) << c.index;
-    }
+        juce::String id, name;
+        bool isSwitch = false;
+        float minimum = 0, maximum = 1, interval = 0, defaultValue = 0;
+        int version = 1;
+    };
 
-    // Every id is unique and every per-track id resolves.
-    std::set<juce::String> ids;
-    for (auto* p : all)
-        ids.insert (dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID());
-    EXPECT_EQ ((int) ids.size(), params::count);
-    for (int n : { 1, 15, 16, 256 })
-        for (int w = 0; w < params::perTrack; ++w)
-            EXPECT_NE (processor.parameters.getParameter (params::trackId ((params::TrackParam) w, n)), nullptr);
+    struct Definition
+    {
+        Expected fields;
+        std::map<int, float> defaultFor; // per track number, where it differs
+    };
+
+    /** The parameters in the host's order, read from tests/core/fixtures/parameter-layout.txt. */
+    std::vector<Expected> expectedLayout()
+    {
+        const juce::File file (juce::String (KELVO_SOURCE_DIR) + "/tests/core/fixtures/parameter-layout.txt");
+        std::map<juce::String, Definition> globals, tracks;
+        std::vector<Expected> layout;
+
+        for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+        {
+            if (line.trim().isEmpty() || line.startsWith ("#"))
+                continue;
+
+            const auto f = juce::StringArray::fromTokens (line, "|", {});
+            if (f[0] == "global" || f[0] == "track")
+            {
+                Definition d;
+                d.fields.id = f[1];
+                d.fields.name = f[2];
+                d.fields.isSwitch = f[3] == "switch";
+                if (! d.fields.isSwitch)
+                {
+                    d.fields.minimum = f[3].getFloatValue();
+                    d.fields.maximum = f[4].getFloatValue();
+                    d.fields.interval = f[5].getFloatValue();
+                }
+                const auto defaults = juce::StringArray::fromTokens (f[6], " ", {});
+                d.fields.defaultValue = defaults[0] == "on" ? 1.0f : defaults[0] == "off" ? 0.0f : defaults[0].getFloatValue();
+                for (int i = 1; i < defaults.size(); ++i)
+                    d.defaultFor[defaults[i].upToFirstOccurrenceOf ("=", false, false).getIntValue()]
+                        = defaults[i].fromFirstOccurrenceOf ("=", false, false).getFloatValue();
+                d.fields.version = f[7].getIntValue();
+                (f[0] == "global" ? globals : tracks)[f[1]] = d;
+            }
+            else if (f[0] == "order" && f[1] == "global")
+            {
+                for (const auto& id : juce::StringArray::fromTokens (f[2], " ", {}))
+                {
+                    EXPECT_EQ (globals.count (id), 1u) << id;
+                    layout.push_back (globals[id].fields);
+                }
+            }
+            else if (f[0] == "order" && f[1] == "tracks")
+            {
+                const auto first = f[2].upToFirstOccurrenceOf ("-", false, false).getIntValue();
+                const auto last = f[2].fromFirstOccurrenceOf ("-", false, false).getIntValue();
+                for (int n = first; n <= last; ++n)
+                    for (const auto& word : juce::StringArray::fromTokens (f[3], " ", {}))
+                    {
+                        EXPECT_EQ (tracks.count (word), 1u) << word;
+                        const auto& d = tracks[word];
+                        auto e = d.fields;
+                        e.id = word + juce::String (n);
+                        e.name = "Lane " + juce::String (n) + " " + d.fields.name;
+                        if (const auto it = d.defaultFor.find (n); it != d.defaultFor.end())
+                            e.defaultValue = it->second;
+                        layout.push_back (e);
+                    }
+            }
+            else
+            {
+                ADD_FAILURE() << "unreadable fixture line: " << line;
+            }
+        }
+        return layout;
+    }
 }
 
-TEST (Parameters, RangesDefaultsAndVersions)
+TEST (Parameters, TheWholeLayoutMatchesTheTable)
 {
-    auto& tree = sharedProcessor().parameters;
+    const auto expected = expectedLayout();
+    ASSERT_EQ ((int) expected.size(), 3099);
+    std::set<juce::String> ids;
+    for (const auto& e : expected)
+        ids.insert (e.id);
+    EXPECT_EQ (ids.size(), expected.size()) << "the table names every parameter once";
 
-    struct Case { const char* id; float minimum, maximum, interval, defaultValue; int version; };
-    for (const auto c : { Case { "drive", 0, 100, 0.1f, 22, 1 }, Case { "tail", 0.15f, 4, 0.01f, 1.15f, 1 },
-                          Case { "master", -60, 6, 0.1f, -3, 1 }, Case { "bpm", 40, 260, 0.1f, 124, 1 },
-                          Case { "echoTime", 1, 8, 1, 3, 1 }, Case { "echoFeedback", 0, 85, 1, 38, 1 },
-                          Case { "bits", 2, 16, 1, 7, 1 }, Case { "hold", 1, 32, 1, 6, 1 },
-                          Case { "delayMs", 5, 1600, 1, 285, 1 }, Case { "hallMix", 0, 100, 1, 38, 1 },
-                          Case { "punch", -100, 100, 1, 0, 1 }, Case { "tune9", -24, 24, 0.1f, 0, 1 },
-                          Case { "decay3", 5, 100, 0.1f, 76, 1 }, Case { "decay4", 5, 100, 0.1f, 88, 1 },
-                          Case { "volume2", -60, 6, 0.1f, -3, 1 }, Case { "volume3", -60, 6, 0.1f, -6, 1 },
-                          Case { "volume7", -60, 6, 0.1f, -5, 1 }, Case { "toRoom200", 0, 100, 0.1f, 100, 1 },
-                          Case { "toReverb12", 0, 100, 0.1f, 0, 1 }, Case { "pan256", -100, 100, 1, 0, 6 } })
+    const auto& all = sharedProcessor().getParameters();
+    ASSERT_EQ (all.size(), (int) expected.size());
+    ASSERT_EQ (params::count, all.size());
+
+    const auto close = [] (float a, float b) { return std::abs (a - b) <= 1e-6f * std::max (1.0f, std::abs (b)); };
+    int mismatches = 0;
+    for (size_t i = 0; i < expected.size() && mismatches < 10; ++i)
     {
-        auto* p = tree.getParameter (c.id);
-        ASSERT_NE (p, nullptr) << c.id;
+        const auto& e = expected[i];
+        auto* p = parameterAt ((int) i);
+        ASSERT_NE (p, nullptr) << i;
         const auto& range = p->getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, c.minimum) << c.id;
-        EXPECT_FLOAT_EQ (range.end, c.maximum) << c.id;
-        EXPECT_FLOAT_EQ (range.interval, c.interval) << c.id;
-        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), c.defaultValue, 1e-4f) << c.id;
-        EXPECT_EQ (p->getVersionHint(), c.version) << c.id;
-    }
-
-    struct Switch { const char* id; bool on; int version; };
-    for (const auto s : { Switch { "driveOn", true, 1 }, Switch { "echoOn", true, 2 }, Switch { "reverbOn", true, 3 },
-                          Switch { "mute1", false, 2 }, Switch { "solo256", false, 2 } })
-    {
-        auto* p = tree.getParameter (s.id);
-        ASSERT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr) << s.id;
-        EXPECT_EQ (p->getDefaultValue(), s.on ? 1.0f : 0.0f) << s.id;
-        EXPECT_EQ (p->getVersionHint(), s.version) << s.id;
+        const auto isSwitch = dynamic_cast<juce::AudioParameterBool*> (p) != nullptr;
+        const auto same = p->getParameterID() == e.id && p->getName (100) == e.name && p->getVersionHint() == e.version
+                       && isSwitch == e.isSwitch
+                       && (e.isSwitch || dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr)
+                       && (e.isSwitch || (close (range.start, e.minimum) && close (range.end, e.maximum)
+                                          && close (range.interval, e.interval) && range.skew == 1.0f))
+                       && std::abs (p->convertFrom0to1 (p->getDefaultValue()) - e.defaultValue) < 1e-4f;
+        if (! same)
+        {
+            ++mismatches;
+            ADD_FAILURE() << "parameter " << i << ": expected " << e.id << " \"" << e.name << "\" "
+                          << (e.isSwitch ? juce::String ("switch") : juce::String (e.minimum) + ".." + juce::String (e.maximum) + " step " + juce::String (e.interval))
+                          << " default " << e.defaultValue << " version " << e.version << "; found " << p->getParameterID()
+                          << " \"" << p->getName (100) << "\" "
+                          << (isSwitch ? juce::String ("switch") : juce::String (range.start) + ".." + juce::String (range.end) + " step " + juce::String (range.interval) + " skew " + juce::String (range.skew))
+                          << " default " << p->convertFrom0to1 (p->getDefaultValue()) << " version " << p->getVersionHint();
+        }
     }
 }
 

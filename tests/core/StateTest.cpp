@@ -242,19 +242,32 @@ TEST (State, MissingParametersByVersion)
 
 TEST (State, StoredValuesThatAreNotNumbersFallBackToDefaults)
 {
+    // Damaged values read as the default, like missing ones; numbers are clamped into the range.
+    struct Case
+    {
+        const char* id;
+        juce::var stored;
+        float expected;
+    };
+    const Case cases[] {
+        { "drive", "nan", 22.0f },     { "tail", "-inf", 1.15f },   { "master", "", -3.0f },
+        { "bpm", "abc", 124.0f },      { "tune4", "12abc", 0.0f },  { "delayMs", "1e999", 285.0f },
+        { "hallMix", "--4", 38.0f },   { "toDrive9", ".", 100.0f }, { "echoTime", " 5 ", 5.0f },
+        { "volume5", "-1.5e1", -15.0f }, { "volume2", 1.0e30, 6.0f }, { "size", "+.5E2", 50.0f },
+    };
+
     Processor source;
     auto root = treeOf (stateOf (source));
     auto controls = root.getChildWithName ("Controls");
-    controls.getChildWithProperty ("id", "drive").setProperty ("value", "nan", nullptr);
-    controls.getChildWithProperty ("id", "tail").setProperty ("value", "-inf", nullptr);
-    controls.getChildWithProperty ("id", "volume2").setProperty ("value", 1.0e30, nullptr);
+    for (const auto& c : cases)
+        controls.getChildWithProperty ("id", c.id).setProperty ("value", c.stored, nullptr);
 
     Processor target;
-    target.setParam ("drive", 70.0f);
+    for (const auto& c : cases)
+        target.setParam (c.id, 1.0f);
     ASSERT_TRUE (restore (target, wrap (root)));
-    EXPECT_FLOAT_EQ (value (target, "drive"), 22.0f);
-    EXPECT_FLOAT_EQ (value (target, "tail"), 1.15f);
-    EXPECT_FLOAT_EQ (value (target, "volume2"), 6.0f) << "finite values are clamped into the range";
+    for (const auto& c : cases)
+        EXPECT_NEAR (value (target, c.id), c.expected, 1e-4f) << c.id << " stored as \"" << c.stored.toString() << "\"";
     EXPECT_EQ (fuzzing::checkParameters (target), juce::String());
 }
 
@@ -500,11 +513,132 @@ TEST (Programs, EveryProgramSurvivesAStateRoundTrip)
     Processor source, target;
     for (int i = 0; i < programNames().size(); i += stride)
     {
-        source.setCurrentProgram (i);
+        source.loadProgram (i);
         const auto written = stateOf (source);
         ASSERT_TRUE (restore (target, written)) << programNames()[i];
         ASSERT_EQ (stateOf (target), written) << programNames()[i];
         ASSERT_EQ (values (target), values (source)) << programNames()[i];
         ASSERT_EQ (target.getCurrentProgram(), i);
+    }
+}
+
+namespace
+{
+/** "Chrome Roller" chosen, then Drive turned to 70 and a step painted on track 6. */
+void chromeRollerEdited (Processor& p)
+{
+    p.loadProgram (3);
+    p.setParam ("drive", 70.0f);
+    p.change ([] (Sequence& s) { s.writeStep (5, 1) = Step { true, 99, 100, 0, 1, 60, 4 }; }, false);
+}
+} // namespace
+
+TEST (Programs, TheHostsProgramAroundARestoreKeepsTheSavedState)
+{
+    Processor source;
+    chromeRollerEdited (source);
+    const auto saved = stateOf (source);
+    ASSERT_FLOAT_EQ (value (source, "drive"), 70.0f);
+
+    Processor restoredFirst;
+    ASSERT_TRUE (restore (restoredFirst, saved));
+    restoredFirst.setCurrentProgram (3);
+    EXPECT_EQ (stateOf (restoredFirst), saved) << "restore, then program";
+    EXPECT_EQ (values (restoredFirst), values (source)) << "restore, then program";
+
+    Processor programFirst;
+    programFirst.setCurrentProgram (3);
+    ASSERT_TRUE (restore (programFirst, saved));
+    programFirst.setCurrentProgram (3);
+    EXPECT_EQ (stateOf (programFirst), saved) << "program, restore, program";
+    EXPECT_EQ (values (programFirst), values (source)) << "program, restore, program";
+}
+
+TEST (Programs, TheCurrentProgramReloadsOnlyOnTheExplicitPath)
+{
+    Processor p;
+    chromeRollerEdited (p);
+    p.armed = true;
+    const auto before = stateOf (p);
+    const auto generation = p.generation.load();
+
+    p.setCurrentProgram (3); // what a host does
+    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (p.generation.load(), generation) << "no edit at all";
+    EXPECT_TRUE (p.armed);
+
+    p.loadProgram (3); // what the editor does
+    EXPECT_FLOAT_EQ (value (p, "drive"), 22.0f);
+    EXPECT_FALSE (p.snapshot().step (5, 1).on);
+    EXPECT_NE (p.snapshot().step (5, 1).vel, 99);
+    EXPECT_FALSE (p.armed);
+}
+
+TEST (Programs, TheClockAndMidiSettingsSurviveEveryProgramChange)
+{
+    Processor p;
+    int program = 1;
+    for (int bits = 0; bits < 8; ++bits)
+    {
+        const auto host = (bits & 1) != 0, midiOnly = (bits & 2) != 0, padMidi = (bits & 4) != 0;
+        p.change ([=] (Sequence& s) { s.host = host; s.midiOnly = midiOnly; s.padMidi = padMidi; }, false);
+
+        program = (program * 53 + 11) % programNames().size(); // built-in and catalogue programs
+        if (bits % 2 == 0)
+            p.setCurrentProgram (program);
+        else
+            p.loadProgram (program);
+
+        const auto s = p.snapshot();
+        EXPECT_EQ (s.program, program);
+        EXPECT_EQ (s.host, host) << program;
+        EXPECT_EQ (s.midiOnly, midiOnly) << program;
+        EXPECT_EQ (s.padMidi, padMidi) << program;
+    }
+}
+
+TEST (Programs, SettingsOfChosenPrograms)
+{
+    // Values written out from the program tables and the groove catalogue.
+    struct Case
+    {
+        int program;
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Case cases[] {
+        { 0, "Midnight Circuit", { { "master", -4.0f }, { "bpm", 124 }, { "volume1", -3 }, { "volume3", -9 }, { "volume4", -5 },
+                                   { "volume6", -9 }, { "decay3", 76 }, { "decay4", 88 }, { "drive", 22 }, { "tone", 62 },
+                                   { "driveMix", 18 }, { "size", 55 }, { "tail", 1.15f }, { "roomMix", 13 }, { "pan3", -18 },
+                                   { "pan16", 18 }, { "pan17", 0 }, { "echoFeedback", 38 } } },
+        { 2, "Velvet Basement", { { "drive", 39 }, { "master", -2.7f }, { "volume3", -9 }, { "volume6", -5 }, { "bpm", 89 } } },
+        { 3, "Chrome Roller", { { "master", -2.1f }, { "volume3", -9 }, { "volume6", -5 }, { "bpm", 116 }, { "drive", 22 } } },
+        { 5, "Substation", { { "master", -1.0f }, { "volume3", -6 }, { "volume6", -5 }, { "bpm", 142 } } },
+        { 8, "Alloy Motor", { { "driveMix", 32 }, { "master", -3.8f }, { "volume3", -9 }, { "bpm", 146 }, { "drive", 22 } } },
+        { 9, "Market Bells", { { "volume6", -9 }, { "volume3", -6 }, { "master", -2.5f }, { "bpm", 108 } } },
+        { 11, "Comet Return", { { "master", -4.6f }, { "volume3", -9 }, { "volume6", -5 }, { "bpm", 126 } } },
+        { 12, "Copper Relay", { { "master", -3.0f }, { "volume3", -9 }, { "toEcho8", 62 }, { "toCrush4", 51 }, { "toRoom1", 14 },
+                                { "volume7", -8 }, { "volume8", -12 }, { "bpm", 118 }, { "pan9", -18 } } },
+        { 13, "Chicago Floor", { { "drive", 18 }, { "driveMix", 12 }, { "roomMix", 11 }, { "tail", 0.85f }, { "master", -3 },
+                                 { "volume3", -5.5f }, { "pan3", 4 }, { "decay2", 70 }, { "pan11", -11 }, { "toReverb5", 0 },
+                                 { "bpm", 124 } } },
+        { 113, "Drifting Haze", { { "roomMix", 26 }, { "tail", 2.45f }, { "drive", 18 }, { "driveMix", 12 },
+                                  { "toReverb5", 40 }, { "toDelay6", 25 }, { "toReverb1", 40 }, { "bpm", 80 } } },
+        { 190, "Iron Hammer", { { "drive", 53 }, { "driveMix", 38 }, { "roomMix", 11 }, { "tail", 0.85f }, { "toReverb5", 17 },
+                                { "toDelay6", 13 }, { "master", -4 }, { "toCrush5", 28 }, { "bpm", 150 } } },
+        { 298, "Hard Techno - One Bar", { { "drive", 53 }, { "driveMix", 38 }, { "toReverb5", 17 }, { "toDelay5", 13 },
+                                          { "toDelay6", 0 }, { "toCrush5", 21 }, { "master", -4 } } },
+        { 346, "Ambient - One Bar", { { "roomMix", 26 }, { "tail", 2.45f }, { "toReverb5", 37 }, { "toDelay5", 39 },
+                                      { "toDelay6", 0 }, { "toDelay4", 16 }, { "bpm", 80 } } },
+    };
+
+    Processor p;
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (programNames()[c.program], c.name);
+        p.setParam ("toDelay6", 50.0f); // a value the program resets
+        p.loadProgram (c.program);
+        for (const auto& [id, expected] : c.settings)
+            EXPECT_NEAR (value (p, id), expected, 1e-4f) << c.name << ": " << id;
     }
 }

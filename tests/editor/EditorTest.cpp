@@ -68,8 +68,7 @@ TEST (Editor, AboutOverlayDisablesTheSurface)
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
     auto& editor = *dynamic_cast<Editor*> (window.get());
     editor.getSurface().aboutButton.triggerClick();
-    kelvo::testing::pumpMessages (20);
-    EXPECT_TRUE (editor.getAbout().isVisible());
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return editor.getAbout().isVisible(); }));
     EXPECT_FALSE (editor.getSurface().isEnabled());
     editor.setAboutVisible (false);
     EXPECT_FALSE (editor.getAbout().isVisible());

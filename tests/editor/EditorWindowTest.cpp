@@ -99,10 +99,9 @@ TEST (EditorWindow, SeveralWindowsOfSeveralInstances)
     }
     kelvo::testing::pumpMessages (80); // a few timer ticks
     first.change ([] (Sequence& s) { s.swing = 21; }, false);
-    kelvo::testing::pumpMessages (80);
-    EXPECT_EQ (dynamic_cast<Editor&> (*windows[0]).getSurface().sequence.swing, 21);
-    EXPECT_EQ (dynamic_cast<Editor&> (*windows[2]).getSurface().sequence.swing, 21);
-    EXPECT_NE (dynamic_cast<Editor&> (*windows[1]).getSurface().sequence.swing, 21);
+    const auto swingOf = [&windows] (size_t i) { return dynamic_cast<Editor&> (*windows[i]).getSurface().sequence.swing; };
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return swingOf (0) == 21 && swingOf (2) == 21; }));
+    EXPECT_NE (swingOf (1), 21);
     windows.erase (windows.begin());
     windows.clear();
 }

@@ -162,3 +162,26 @@ TEST (GridDrops, OneAudioFileMakesAnAudioTrackAndAnythingElseIsExplained)
     EXPECT_EQ (s.regions[6]->end, 4800);
     EXPECT_EQ (h.grid->statusText(), "7 tracks");
 }
+
+TEST (GridDrops, DragsNearTheEdgesScrollTracks)
+{
+    KELVO_NEEDS_DISPLAY();
+    GridHarness h (20, 16);
+    const auto from = h.source.getBounds().getCentre().toFloat();
+
+    h.gesture (from, { from.translated (-20.0f, 0.0f), { 400.0f, 405.0f } }, GridHarness::left(), false);
+    kelvo::testing::pumpUntil ([&] { return h.grid->view().firstTrack >= 2; });
+    EXPECT_GE (h.grid->view().firstTrack, 2);
+
+    h.send ({ 400.0f, 50.0f }, GridHarness::left());
+    kelvo::testing::pumpUntil ([&] { return h.grid->view().firstTrack == 0; });
+    EXPECT_EQ (h.grid->view().firstTrack, 0);
+    EXPECT_EQ (h.grid->target().kind, StepGrid::Target::Kind::insert);
+    EXPECT_EQ (h.grid->target().index, 0);
+
+    h.send ({ 2000.0f, 50.0f }, GridHarness::left()); // off the window: no target, nothing dropped
+    h.send ({ 2000.0f, 50.0f }, {});
+    kelvo::testing::pumpUntil ([&] { return ! h.window->isDragAndDropActive(); });
+    EXPECT_TRUE (h.inserts.empty());
+    EXPECT_EQ (h.now().tracks, 20);
+}

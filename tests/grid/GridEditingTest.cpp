@@ -219,3 +219,30 @@ TEST (GridEditing, ReturnOnAnAudioTrackOpensIt)
     EXPECT_EQ (h.opens, 1);
     EXPECT_TRUE (activeCells (h.now()).empty());
 }
+
+TEST (GridEditing, HeaderPressesSelectOpenAndOfferKeysToTheOwner)
+{
+    KELVO_NEEDS_DISPLAY();
+    GridHarness h;
+    std::vector<int> keys;
+    h.grid->onHeaderKey = [&] (const juce::KeyPress& k) { keys.push_back (k.getKeyCode()); return k.getKeyCode() == 'C'; };
+    const juce::Point<float> header { 160.0f, (float) (StepGrid::rowTop + StepGrid::rowHeight * 3) + 38.0f }; // below the knobs
+
+    h.click (header, GridHarness::rightButton());
+    EXPECT_EQ (h.selectedTrack, 3);
+    EXPECT_EQ (h.menus, 1);
+
+    EXPECT_TRUE (h.key ('C', juce::ModifierKeys (juce::ModifierKeys::commandModifier)));
+    EXPECT_FALSE (h.key ('X', juce::ModifierKeys (juce::ModifierKeys::commandModifier)));
+    EXPECT_EQ (keys, (std::vector<int> { 'C', 'X' }));
+
+    // After a press in the lanes, keys no longer go to the owner first.
+    h.click (h.cell (2, 3), GridHarness::left().withFlags (juce::ModifierKeys::shiftModifier));
+    h.key ('C', juce::ModifierKeys (juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (keys.size(), 2u);
+
+    h.doubleClick (header);
+    EXPECT_EQ (h.selectedTrack, 3);
+    EXPECT_EQ (h.opens, 1);
+    EXPECT_TRUE (activeCells (h.now()).empty());
+}

@@ -114,14 +114,18 @@ struct GridHarness
         grid->setBounds (0, 0, gridWidth, height);
         source.setBounds (gridWidth + 10, 100, 60, 60);
         window->setBounds (0, 0, gridWidth + 80, height);
-        window->addToDesktop (0);
-        window->setVisible (true);
+        if (hasDisplay()) // without one, only calls that need no window system can be made
+        {
+            window->addToDesktop (0);
+            window->setVisible (true);
+        }
         sync();
     }
 
     ~GridHarness()
     {
-        window->removeFromDesktop();
+        if (window->isOnDesktop())
+            window->removeFromDesktop();
         window->setLookAndFeel (nullptr);
     }
 

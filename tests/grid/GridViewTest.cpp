@@ -195,7 +195,11 @@ TEST (GridView, FullPatternDisablesAddingTracks)
     GridHarness h (limits::tracks, 16);
     EXPECT_FALSE (h.child ("+ Track") != nullptr && h.child ("+ Track")->isEnabled());
     for (auto* c : h.grid->getChildren())
+    {
         if (auto* b = dynamic_cast<juce::TextButton*> (c); b != nullptr && b->getButtonText().startsWith ("+ "))
+        {
             EXPECT_FALSE (b->isEnabled()) << b->getButtonText();
+        }
+    }
     EXPECT_FALSE (h.grid->isInterestedInFileDrag ({ "/tmp/a.wav" }));
 }

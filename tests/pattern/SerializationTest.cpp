@@ -244,6 +244,27 @@ TEST (Serialization, SettingsAreClampedOrDefaulted)
     }
 }
 
+TEST (Serialization, IntegerTextsReadAsJuceVarReadsThem)
+{
+    // A stored text gives the integer juce::var converts it to (its leading integer), then clamped.
+    const std::pair<const char*, int> cases[] {
+        { "2e1", 2 }, { "7.9", 7 }, { " 7", 7 }, { "+5", 5 }, { "-3", 0 }, { "abc", 0 }, { "", 0 },
+        { "12abc", 12 }, { "0x10", 0 }, { "1e10", 1 }, { "\t42", 42 }, { "\n\v\f\r 9", 9 }, { "- 5", 0 },
+        { "+-5", 0 }, { "00042", 42 }, { "4 2", 4 }, { "300.5", 300 }, { "99999999999", 420 }, { "-99999999999", 0 },
+    };
+
+    for (const auto& [text, expected] : cases)
+    {
+        Sequence s;
+        ASSERT_TRUE (unpack (sequenceTree ({ { "program", text } }), testBank(), s)) << text;
+        EXPECT_EQ (s.program, expected) << '"' << text << '"';
+        if (juce::String (text).length() < 9) // within the int range
+        {
+            EXPECT_EQ (s.program, juce::jlimit (0, 420, (int) juce::var (text))) << '"' << text << '"';
+        }
+    }
+}
+
 TEST (Serialization, DefaultsTitlesCyclesAndLanes)
 {
     juce::String longTitle;

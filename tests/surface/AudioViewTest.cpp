@@ -36,8 +36,8 @@ TEST (SurfaceAudioView, PanelEditsReplaceTheSelectedTracksRegion)
 
     const auto before = rig.surface.sequence.regions[2];
     const auto undo = rig.surface.undoStack.size();
-    reverse->triggerClick();
-    pumpMessages (10); // button clicks arrive asynchronously
+    reverse->triggerClick(); // clicks arrive asynchronously
+    pumpUntil ([&] { return rig.surface.sequence.regions[2] != before; });
 
     const auto after = rig.surface.sequence.regions[2];
     ASSERT_NE (after, nullptr);

@@ -18,7 +18,7 @@ Sound soundIn (const juce::String& name, const juce::String& collection)
 void searchFor (SurfaceRig& rig, const juce::String& text)
 {
     rig.access.search().setText (text, true); // notifies asynchronously, as typing does
-    pumpMessages (20);
+    pumpPending();
 }
 }
 

@@ -103,3 +103,34 @@ TEST (SurfaceKnobs, AMouseDragInAWindowRemembersOnce)
     EXPECT_EQ (rig.surface.undoStack.size(), before + 1);
     rig.surface.removeFromDesktop();
 }
+
+TEST (SurfaceHistory, UndoAndRedoSwapThePatternWithTheRecordedOne)
+{
+    SurfaceRig rig;
+    const auto position = rig.surface.sequence.bar * 16 + rig.access.selectedStep();
+    const auto track = rig.access.selectedTrack();
+    const int original = rig.surface.sequence.step (track, position).vel;
+
+    auto& knob = rig.access.valueKnobs()[0];
+    knob.onDragStart();
+    knob.setValue (30, juce::sendNotificationSync);
+    knob.onDragEnd();
+    ASSERT_EQ (rig.surface.sequence.step (track, position).vel, 30);
+
+    rig.surface.historyMove (false);
+    EXPECT_EQ (rig.surface.sequence.step (track, position).vel, original);
+    EXPECT_EQ (knob.getValue(), original);
+    EXPECT_EQ (rig.surface.redoStack.size(), 1u);
+
+    rig.surface.historyMove (true);
+    EXPECT_EQ (rig.surface.sequence.step (track, position).vel, 30);
+    EXPECT_TRUE (rig.surface.redoStack.empty());
+
+    rig.surface.historyMove (false);
+    rig.surface.remember (0, 0); // a new edit after an undo drops the redo entry
+    EXPECT_TRUE (rig.surface.redoStack.empty());
+
+    for (int i = 0; i < 60; ++i)
+        rig.surface.remember (0, 0);
+    EXPECT_EQ (rig.surface.undoStack.size(), 48u);
+}

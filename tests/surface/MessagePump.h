@@ -18,4 +18,21 @@ inline void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+/** Delivers every message already posted (such as a text editor's change notification). */
+inline void pumpPending()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+/** Runs the message loop until `done` holds, for at most `milliseconds`; returns `done()`. */
+template <typename Predicate>
+bool pumpUntil (Predicate done, int milliseconds = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return done();
+}
 }

@@ -1,6 +1,11 @@
 #include <JuceHeaders.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 // Runs the built kelvo-render as a user would and checks its answers.
 
 namespace
@@ -24,6 +29,35 @@ namespace
             result.exitCode = (int) process.getExitCode();
         }
         return result;
+    }
+
+    /** Runs kelvo-render with its output discarded; its peak resident memory in kilobytes, or -1. */
+    long peakMemory (const juce::StringArray& arguments)
+    {
+        const auto program = (juce::String (KELVO_BINARY_DIR) + "/kelvo-render").toStdString();
+        std::vector<std::string> words { program };
+        for (const auto& a : arguments)
+            words.push_back (a.toStdString());
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back (w.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const auto started = posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+        if (! started)
+            return -1;
+
+        int status = 0;
+        rusage usage {};
+        if (wait4 (pid, &status, 0, &usage) != pid || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            return -1;
+        return usage.ru_maxrss;
     }
 
     juce::File scratch (const juce::String& name)
@@ -119,4 +153,23 @@ TEST (Render, ListsSoundsTabSeparated)
             EXPECT_EQ (juce::StringArray::fromTokens (line, "\t", {}).size(), 4) << line;
         }
     }
+}
+
+TEST (Render, ListingProgramsDoesNotBuildTheSoundBank)
+{
+    const auto result = render ({ "--list", "programs" });
+    EXPECT_EQ (result.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (result.output.trim());
+    ASSERT_EQ (lines.size(), 421);
+    EXPECT_EQ (lines[3], "3\tChrome Roller\tKelvo Originals\tDisco Lift\t116");
+    for (const auto& line : lines)
+        EXPECT_EQ (juce::StringArray::fromTokens (line, "\t", {}).size(), 5) << line;
+
+    // Listing sounds builds the bank (its content is what is listed); listing programs must take
+    // a small part of that memory.
+    const auto programs = peakMemory ({ "--list", "programs" });
+    const auto sounds = peakMemory ({ "--list", "sounds" });
+    ASSERT_GT (programs, 0);
+    ASSERT_GT (sounds, 0);
+    EXPECT_LT (programs * 3, sounds) << programs << " kB for the programs, " << sounds << " kB with the bank";
 }

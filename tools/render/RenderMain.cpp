@@ -91,20 +91,24 @@ int findProgram (Processor& processor, const juce::String& text)
     throw UsageError { "There is no factory program named \"" + text + "\"." };
 }
 
-void list (Processor& processor, const juce::String& what)
+/** Prints a listing. Programs need only the program catalogue, not the sound bank; sounds are
+    the bank's own content, so listing them builds it. */
+void list (const juce::String& what)
 {
     if (what == "programs")
     {
-        for (int i = 0; i < processor.getNumPrograms(); ++i)
+        const auto& names = programNames();
+        for (int i = 0; i < names.size(); ++i)
         {
-            std::printf ("%d\t%s\t%s\t%s\t%s\n", i, processor.getProgramName (i).toRawUTF8(),
+            std::printf ("%d\t%s\t%s\t%s\t%s\n", i, names[i].toRawUTF8(),
                          programBanks()[programBank (i)].toRawUTF8(), programGenre (i).toRawUTF8(),
                          juce::String (programTempo (i)).toRawUTF8());
         }
     }
     else if (what == "sounds")
     {
-        const auto& sounds = processor.bank->sounds;
+        const juce::SharedResourcePointer<Bank> bank;
+        const auto& sounds = bank->sounds;
         for (size_t i = 0; i < sounds.size(); ++i)
             std::printf ("%d\t%s\t%s\t%s\n", (int) i, sounds[i].name.toRawUTF8(),
                          Bank::families()[sounds[i].family].toRawUTF8(), sounds[i].collection.toRawUTF8());
@@ -142,11 +146,9 @@ int run (const juce::ArgumentList& args)
     }
     checkOptions (args);
 
-    Processor processor;
-
     if (args.containsOption ("--list"))
     {
-        list (processor, optionValue (args, "--list"));
+        list (optionValue (args, "--list"));
         return 0;
     }
 
@@ -165,12 +167,13 @@ int run (const juce::ArgumentList& args)
     if (mapping.isNotEmpty() && (midiText.isEmpty() || (mapping != "drum" && mapping != "pitched")))
         throw UsageError { "--mapping takes drum or pitched, together with --midi." };
 
+    Processor processor;
     RenderSettings settings;
     if (args.containsOption ("--rate"))
         settings.sampleRate = number (optionValue (args, "--rate"), "The sample rate", 22050, 192000);
 
     if (programText.isNotEmpty())
-        processor.setCurrentProgram (findProgram (processor, programText));
+        processor.loadProgram (findProgram (processor, programText));
     else
         loadPreset (processor, fileArgument (presetText));
 
