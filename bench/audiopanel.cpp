@@ -187,6 +187,11 @@ void writeShots()
         r.press ("+");
     save ("audio-panel-zoomed-in.png");
     r.press ("Fit");
+
+    // At the width the panel has in a 1920-pixel window.
+    r.panel.setBounds (0, 0, 1464, panelHeight);
+    r.image = juce::Image (juce::Image::ARGB, 1464, panelHeight, true, juce::SoftwareImageType());
+    save ("audio-panel-wide.png");
 }
 } // namespace
 
