@@ -2,6 +2,8 @@
 
 #include <JuceHeaders.h>
 
+#include "editor/DefaultLook.h"
+
 #include <memory>
 
 namespace kelvo
@@ -53,6 +55,7 @@ private:
     void closeBrowser();
     void loadGroove (int groove, bool rhythmOnly);
 
+    juce::SharedResourcePointer<ui::DefaultLook> defaultLook; // first made, last gone
     std::unique_ptr<GrooveBrowser> browser; // the groove browser overlay, made when first opened
     std::unique_ptr<Processor> preview;
     std::unique_ptr<Surface> surface;

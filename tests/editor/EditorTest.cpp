@@ -1,6 +1,7 @@
 #include "core/Processor.h"
 #include "editor/AboutPanel.h"
 #include "editor/Editor.h"
+#include "editor/Look.h"
 #include "surface/Surface.h"
 
 #include "surface/MessagePump.h"
@@ -73,4 +74,20 @@ TEST (Editor, AboutOverlayDisablesTheSurface)
     editor.setAboutVisible (false);
     EXPECT_FALSE (editor.getAbout().isVisible());
     EXPECT_TRUE (editor.getSurface().isEnabled());
+}
+
+TEST (Editor, TextEverywhereUsesTheEmbeddedFaceWhileAWindowIsOpen)
+{
+    // Text editors, menus and tooltips find their typeface through the default look and feel.
+    const auto defaultFace = [] { return juce::Font (14.0f).getTypefacePtr()->getName(); };
+    Processor first, second;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> a (first.createEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> b (second.createEditor());
+        EXPECT_EQ (defaultFace(), "Liberation Sans");
+        a.reset(); // the other window still needs it
+        EXPECT_EQ (defaultFace(), "Liberation Sans");
+        EXPECT_NE (dynamic_cast<ui::Skin*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+    EXPECT_EQ (dynamic_cast<ui::Skin*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
