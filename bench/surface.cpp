@@ -101,6 +101,7 @@ void idleTick (benchmark::State& state)
     surface.setBounds (0, 0, 1280, 800);
     surface.addToDesktop (0);
     surface.setVisible (true);
+    surface.showView ((Surface::View) state.range (0));
     SurfaceTestAccess::stopTimer (surface); // ticks come only from the loop below
     SurfaceTestAccess::tick (surface);      // picks up anything pending
     kelvo::testing::pumpMessages (100);
@@ -120,7 +121,7 @@ BENCHMARK (fullRepaint)->ArgNames ({ "width", "height", "view" })
     ->Args ({ 1920, 1200, 0 })->Args ({ 1920, 1200, 1 })->Args ({ 1920, 1200, 2 })->Args ({ 1920, 1200, 3 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (surfaceAlone)->ArgName ("view")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
-BENCHMARK (idleTick)->Unit (benchmark::kNanosecond);
+BENCHMARK (idleTick)->ArgName ("view")->DenseRange (0, 3)->Unit (benchmark::kNanosecond);
 
 int main (int argc, char** argv)
 {

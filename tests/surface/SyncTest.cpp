@@ -100,3 +100,62 @@ TEST (SurfaceSync, TheMeterTreatsSilenceAndAnythingBelowMinus60AsMinus600)
     for (const auto& c : cases)
         EXPECT_EQ (Surface::meterValue (c.level), c.shown) << c.level;
 }
+
+namespace
+{
+/** A surface that records the regions it is asked to paint. */
+struct RecordingSurface : Surface
+{
+    using Surface::Surface;
+    void paint (juce::Graphics& g) override
+    {
+        painted.add (g.getClipBounds());
+        Surface::paint (g);
+    }
+    juce::RectangleList<int> painted;
+};
+}
+
+TEST (SurfaceSync, TheTimerRepaintsOnlyWhatChanged)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    Processor processor;
+    RecordingSurface surface (processor, {});
+    SurfaceTestAccess access { surface };
+    surface.setBounds (0, 0, 1280, 800);
+    surface.addToDesktop (0);
+    surface.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
+    pumpMessages (100);
+
+    // Nothing changed: no repaint at all.
+    surface.painted.clear();
+    for (int i = 0; i < 10; ++i)
+        access.tick();
+    pumpMessages (100);
+    EXPECT_TRUE (surface.painted.isEmpty());
+
+    // A level change repaints the meters and nothing else.
+    processor.levelLeft = 0.5f;
+    access.tick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
+    EXPECT_TRUE (juce::Rectangle<int> (740, 744, 521, 50).contains (surface.painted.getBounds())) << surface.painted.getBounds().toString();
+
+    // In the piano roll a moving playhead repaints the two 8-pixel columns it left and entered.
+    surface.showView (Surface::View::midi);
+    pumpMessages (100);
+    surface.painted.clear();
+    processor.playhead = 2.0f;
+    access.tick();
+    processor.playhead = 3.0f;
+    access.tick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
+    const auto columns = surface.painted.getBounds();
+    EXPECT_GE (columns.getX(), 281 + 752 * 2 / 16 - 1) << columns.toString();
+    EXPECT_LE (columns.getRight(), 281 + 752 * 3 / 16 + 9) << columns.toString();
+    EXPECT_GE (columns.getY(), 207);
+    EXPECT_LE (columns.getBottom(), 632);
+    surface.removeFromDesktop();
+}
