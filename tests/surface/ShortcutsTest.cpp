@@ -164,3 +164,36 @@ TEST_F (Shortcuts, PadKeysPlayOncePerPressAndClearOnViewChange)
     w->access.search().grabKeyboardFocus();
     EXPECT_FALSE (w->access.heldPadKeys()[8]);
 }
+
+// A track dragged in the grid from index 2 to index 5 moves with its strip; the tracks between
+// shift up one place, each with its own strip, steps, sound and cycle.
+TEST_F (Shortcuts, ATrackDraggedInTheGridTakesItsStripAlong)
+{
+    w->blankPattern (7, 16);
+    auto& p = w->rig.processor;
+    w->rig.change ([] (Sequence& s)
+    {
+        for (int t = 0; t < 7; ++t)
+        {
+            s.writeStep (t, t).on = true;
+            s.cycle[(size_t) t] = t; // after the write, which would otherwise fold the position
+        }
+    });
+    for (int t = 0; t < 7; ++t)
+        p.setParam ("tune" + juce::String (t + 1), (float) t);
+    w->access.selectedTrack() = 2;
+    w->surface.sync();
+
+    w->access.grid().onMoveTrack (3, 5); // not the selected track: ignored
+    EXPECT_EQ (w->surface.sequence.lanes[3], 3);
+    w->access.grid().onMoveTrack (2, 5);
+    const int order[] { 0, 1, 3, 4, 5, 2, 6 };
+    for (int t = 0; t < 7; ++t)
+    {
+        EXPECT_EQ (w->surface.sequence.lanes[(size_t) t], order[t]) << t;
+        EXPECT_EQ (w->surface.sequence.cycle[(size_t) t], order[t]) << t;
+        EXPECT_TRUE (w->surface.sequence.pages.read (0)[(size_t) t][(size_t) order[t]].on) << t;
+        EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("tune" + juce::String (t + 1))->load(), (float) order[t]) << t;
+    }
+    EXPECT_EQ (w->access.selectedTrack(), 5);
+}
