@@ -42,6 +42,12 @@ bool Surface::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // The audio view's range keys (copy, cut, paste, delete of the clip's selection).
+    if (view == View::audio && ! shift
+        && dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr
+        && audioPanel.rangeKey (key))
+        return true;
+
     if (view != View::pad)
     {
         const auto code = key.getKeyCode();
