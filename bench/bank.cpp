@@ -133,7 +133,7 @@ namespace
             size_t bytes = sizeof (Bank) + bank->sounds.capacity() * sizeof (Sound);
             for (const auto& sound : bank->sounds)
                 for (const auto& variant : sound.samples)
-                    bytes += variant.capacity() * sizeof (float) + sizeof (variant);
+                    bytes += variant.size() * (variant.floats != nullptr ? sizeof (float) : sizeof (std::int16_t)) + sizeof (variant);
             megabytes = (double) bytes / (1024.0 * 1024.0);
             bank.reset();
             state.ResumeTiming();

@@ -102,7 +102,7 @@ public:
     /** The browser's preview of a bank sound, played at the bank's rate without the track strip. */
     struct BrowserVoice
     {
-        const std::vector<float>* sample = nullptr; // null when idle
+        const Samples* sample = nullptr; // null when idle
         double position = 0.0;
 
         /** The next sample (linear interpolation), then advances by `rate`; 0 and idle at the end. */
