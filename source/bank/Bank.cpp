@@ -39,8 +39,6 @@ Bank::Bank (const Resources& resources)
     applyTimbres (sounds, resources);
     for (size_t i = 0; i < sounds.size(); ++i)
         index.emplace (sounds[i].name, (int) i); // the first sound of a name keeps it
-
-    prepareAll();
 }
 
 Bank::Bank (Bank&&) noexcept = default;

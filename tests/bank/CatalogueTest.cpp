@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "bank/CatalogueLoader.h"
+#include "bank/DrumSynth.h"
 #include "bank/Normalisation.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,19 @@ TEST (Bank, BuildsSynthesisedThenRecordedSoundsWithTimbresAndIndex)
     EXPECT_EQ (bank.sounds[291].timbre, "bright");
     EXPECT_EQ (bank.sounds[1].timbre, "");
     EXPECT_EQ (bank.index.size(), bank.sounds.size() - 1); // one duplicate name
+
+    // Nothing is made until asked for; a synthesised sound comes with the other styles of its
+    // colour and role, and is the synthesiser's rendering.
+    for (int i = 0; i < (int) bank.sounds.size(); ++i)
+        ASSERT_FALSE (bank.isPrepared (i)) << i;
+    bank.prepare (96 + 13);
+    const auto rendered = DrumSynth::render (1, 1);
+    for (int style = 0; style < 3; ++style)
+    {
+        EXPECT_TRUE (bank.isPrepared (96 * style + 13));
+        EXPECT_EQ (bank.sounds[(size_t) (96 * style + 13)].samples[0], rendered[(size_t) style]);
+    }
+    EXPECT_FALSE (bank.isPrepared (13 + 1));
 
     // The recorded sounds are those the catalogues list, with their variants' lengths.
     const auto recorded = listSounds (files.resources());
