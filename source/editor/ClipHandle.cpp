@@ -7,6 +7,24 @@ ClipHandle::ClipHandle()
 {
 }
 
+ClipHandle::~ClipHandle()
+{
+    // The clips live in a folder of their own in the temporary directory; remove what this
+    // handle dragged there, and the folder once nothing else is left in it.
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Array<juce::File> folders;
+    for (const auto& file : dragged)
+    {
+        if (! file.isAChildOf (temporary))
+            continue;
+        file.deleteFile();
+        folders.addIfNotAlreadyThere (file.getParentDirectory());
+    }
+    for (const auto& folder : folders)
+        if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            folder.deleteFile();
+}
+
 void ClipHandle::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
@@ -15,17 +33,21 @@ void ClipHandle::mouseDown (const juce::MouseEvent& e)
 
 void ClipHandle::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragging || e.getDistanceFromDragStart() < 5)
+    if (dragging || e.getDistanceFromDragStart() < dragDistance)
         return;
 
     dragging = true;
+    setState (juce::Button::buttonNormal); // a drag is not a press: the button never clicks now
     const auto file = source != nullptr ? source() : juce::File();
-    if (file != juce::File()
-        && juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this))
+    if (file == juce::File())
+    {
+        showFailure();
         return;
+    }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "MIDI export",
-                                            "The MIDI file could not be dragged.");
+    dragged.addIfNotAlreadyThere (file);
+    if (! juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this))
+        showFailure();
 }
 
 void ClipHandle::mouseUp (const juce::MouseEvent& e)
@@ -37,6 +59,12 @@ void ClipHandle::mouseUp (const juce::MouseEvent& e)
     }
     // A finished drag is not a click: release the button without running its action.
     setState (juce::Button::buttonNormal);
+}
+
+void ClipHandle::showFailure()
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "MIDI export",
+                                            "The MIDI file could not be dragged.");
 }
 
 } // namespace kelvo
