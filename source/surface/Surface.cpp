@@ -64,6 +64,7 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
     buildPianoRollControls();
     buildValueKnobs();
     buildMasterSection();
+    buildEditingHooks();
 
     refreshSounds();
     sync();

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelvo
@@ -104,7 +105,73 @@ public:
 
     juce::TextButton aboutButton;
 
+    //==============================================================================================
+    // Step and note editing, keys, the history and the clipboards (NoteEditing.cpp, Shortcuts.cpp,
+    // PadKeys.cpp, History.cpp, Clipboard.cpp, BlockClipboard.cpp, TrackMoves.cpp).
+
+    /** One copied track: its 1,024 steps, and, for a whole-track copy, its clip region, sound,
+        cycle and mixer strip. `lane` -1 marks a copy of the steps only. */
+    struct CopiedRow
+    {
+        std::array<Step, limits::steps> steps {};
+        std::shared_ptr<const AudioRegion> region;
+        int lane = -1;
+        int cycle = 0;
+        std::array<float, params::perTrack> strip {};
+    };
+
+    /** The track clipboard, shared by every surface of every instance in the process (message
+        thread only). It holds values, so it stays valid after the instance it came from closes. */
+    static std::optional<CopiedRow>& rowClipboard();
+
+    /** The selected track as a copy: whole (`withSettings`) or its steps as they sound. */
+    CopiedRow captureRow (bool withSettings) const;
+
+    /** Inserts a copied track as a new track at `index`, with its strip; false when it cannot. */
+    bool insertRow (int index, const CopiedRow& row);
+
+    /** 50 copy the whole track, 51 copy its steps, 52 cut, 53 paste; true when carried out. */
+    bool clipboardCommand (int command);
+
+    /** The block clipboard: copies the editing block of every track, pastes it over the editing
+        block. Pasting does nothing while nothing was copied. */
+    void copyBlock();
+    bool canPasteBlock() const noexcept { return blockClipboard.has_value(); }
+    void pasteBlock();
+
+    /** Removes the selected track (0) or moves it `delta` places, carrying its mixer strip. */
+    void moveOrRemoveTrack (int delta);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType) override;
+
 private:
+    enum DragMode { noDrag, moveNote, resizeNote, drawVelocity, auditionKeys };
+
+    void buildEditingHooks();
+    bool headerKey (const juce::KeyPress&);
+    bool padKey (const juce::KeyPress&);
+    int rollColumn (int x) const noexcept;
+    int rollPitch (int y) const noexcept;
+    int timeGrid() const noexcept;
+    int noteAt (juce::Point<int>, int column) const;
+    void moveNoteTo (const juce::MouseEvent&);
+    void drawVelocityAt (float y);
+    void auditionAt (int y);
+
+    int dragMode = noDrag;
+    Step stepTemplate;
+    int dragOriginStep = 0;
+    int dragOriginPitch = 60;
+    float wheelPitch = 0.0f, wheelTime = 0.0f;
+    std::optional<Page> blockClipboard;
+    //==============================================================================================
+
     friend struct SurfaceTestAccess;
 
     // ListBoxModel: the sound list.
