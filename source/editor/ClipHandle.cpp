@@ -45,7 +45,8 @@ void ClipHandle::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    dragged.addIfNotAlreadyThere (file);
+    dragged.removeAllInstancesOf (file); // the newest last
+    dragged.add (file);
     if (! juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this))
         showFailure();
 }

@@ -1,0 +1,190 @@
+#include "PanelWindow.h"
+
+#include "clips/MidiClip.h"
+#include "core/Processor.h"
+#include "editor/ClipHandle.h"
+#include "editor/Editor.h"
+
+#include <optional>
+
+using namespace kelvo;
+using namespace kelvo::testing;
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::MidiFile& clip)
+{
+    juce::MemoryOutputStream out;
+    clip.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+/** A pattern of two tracks with a few steps, so its clip has notes in it. */
+Sequence somePattern (Processor& processor)
+{
+    auto s = processor.snapshot();
+    for (int w : { 0, 3, 6, 10 })
+        s.writeStep (w % 2, w).on = true;
+    return s;
+}
+
+/** Finds the open warning box and closes it; its message, or empty when none was open. */
+juce::String closeAlert()
+{
+    PanelWindow::pump();
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+        {
+            const auto message = alert->getDescription(); // "title. message"
+            alert->exitModalState (0);
+            PanelWindow::pump();
+            return message;
+        }
+    return {};
+}
+
+struct Handle : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! haveDisplay())
+            GTEST_SKIP() << "no display";
+        handle.emplace();
+        handle->onClick = [this] { ++clicks; };
+        window.emplace (*handle, 99, 26, 200);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        handle.reset();
+    }
+
+    void dragBy (float pixels)
+    {
+        const juce::Point<float> down (20.0f, 13.0f);
+        window->press (down);
+        window->drag (down + juce::Point<float> (pixels, 0.0f));
+        window->release (down + juce::Point<float> (pixels, 0.0f));
+        PanelWindow::pump();
+    }
+
+    std::optional<ClipHandle> handle;
+    std::optional<PanelWindow> window;
+    int clicks = 0;
+};
+} // namespace
+
+TEST_F (Handle, APlainClickClicksAndADragOfFivePixelsDragsTheClip)
+{
+    Processor processor;
+    const auto pattern = somePattern (processor);
+    const auto clip = [&] (MidiScope scope, bool drumKeys)
+    {
+        return makeMidiClip (pattern, *processor.bank, processor.audibleTracks (pattern.tracks), 124.0, scope, 0, drumKeys);
+    };
+    auto scope = MidiScope::selectionOrLoop;
+    bool drumKeys = false;
+    int sources = 0;
+    handle->source = [&] { ++sources; return cacheMidiClip (clip (scope, drumKeys)); };
+
+    window->click ({ 20.0f, 13.0f });
+    PanelWindow::pump();
+    EXPECT_EQ (clicks, 1);
+
+    dragBy (4.0f); // not yet a drag: a click
+    EXPECT_EQ (sources, 0);
+    EXPECT_EQ (clicks, 2);
+
+    // Every range and mapping of the export menu: the dragged file holds exactly that clip.
+    for (auto [s, keys] : { std::pair { MidiScope::selectionOrLoop, false }, { MidiScope::fullPattern, true },
+                            { MidiScope::editingBlock, false }, { MidiScope::selectedTrack, true } })
+    {
+        scope = s;
+        drumKeys = keys;
+        // An external drag holds the pointer until the window system sees the button go up,
+        // which events sent through the peer never show it: each drag gets a fresh window.
+        window.emplace (*handle, 99, 26, 200);
+        dragBy (5.0f);
+        EXPECT_TRUE (handle->isDragging());
+        EXPECT_EQ (closeAlert(), juce::String()); // the drag started
+        ASSERT_FALSE (handle->getDraggedFiles().isEmpty());
+        const auto file = handle->getDraggedFiles().getLast();
+        EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+        EXPECT_EQ (bytesOf (file), bytesOf (clip (s, keys)));
+    }
+    EXPECT_EQ (sources, 4);
+    EXPECT_EQ (clicks, 2); // releasing after a drag is not a click
+    EXPECT_EQ (handle->getButtonText(), "Drag MIDI");
+
+    // The clips go with the handle (that is, with the editor).
+    const auto files = handle->getDraggedFiles();
+    EXPECT_GE (files.size(), 3); // two of the ranges are the same for this short pattern
+    window.reset();
+    handle.reset();
+    for (const auto& f : files)
+        EXPECT_FALSE (f.exists()) << f.getFullPathName();
+}
+
+TEST_F (Handle, AClipThatCannotBeWrittenIsNotDraggedAndSaysSo)
+{
+    handle->source = [] { return juce::File(); };
+    dragBy (8.0f);
+    EXPECT_EQ (closeAlert(), "MIDI export. The MIDI file could not be dragged.");
+    EXPECT_TRUE (handle->getDraggedFiles().isEmpty());
+    EXPECT_EQ (clicks, 0);
+}
+
+TEST (ClipHandleInEditor, TheSurfacesHandleDragsTheClipOfThePatternAndItGoesWithTheEditor)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    Processor processor;
+    juce::Array<juce::File> files;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        editor->setSize (1280, 800);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        ClipHandle* handle = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* h = dynamic_cast<ClipHandle*> (child))
+                    handle = h;
+                find (*child);
+            }
+        };
+        find (*editor);
+        ASSERT_NE (handle, nullptr);
+
+        auto& peer = *editor->getPeer();
+        const auto at = editor->getLocalPoint (handle, handle->getLocalBounds().getCentre()).toFloat();
+        auto time = juce::Time::currentTimeMillis();
+        for (auto [offset, mods] : { std::pair { 0.0f, juce::ModifierKeys() }, { 0.0f, juce::ModifierKeys::leftButtonModifier },
+                                     { 6.0f, juce::ModifierKeys::leftButtonModifier }, { 6.0f, juce::ModifierKeys() } })
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at + juce::Point<float> (offset, 0.0f), mods,
+                                   1.0f, 0.0f, time += 50);
+        PanelWindow::pump();
+        EXPECT_EQ (closeAlert(), juce::String());
+
+        const auto pattern = processor.snapshot();
+        const auto* bpm = processor.parameters.getRawParameterValue ("bpm");
+        const auto expected = makeMidiClip (pattern, *processor.bank, processor.audibleTracks (pattern.tracks), bpm->load(),
+                                            MidiScope::selectionOrLoop, 0, false);
+        files = handle->getDraggedFiles();
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (bytesOf (files[0]), bytesOf (expected));
+        editor->removeFromDesktop();
+    }
+    EXPECT_FALSE (files[0].exists());
+}
