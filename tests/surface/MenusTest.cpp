@@ -571,3 +571,26 @@ TEST (SurfaceEuclideanEditor, TheMenuItemOpensItInACallOutBox)
     EXPECT_TRUE (pumpUntil ([&] { return findEditor() == nullptr; }));
     rig.surface.removeFromDesktop();
 }
+
+TEST (SurfaceMenus, TheButtonsOpenTheirMenus)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    SurfaceRig rig;
+    rig.surface.addToDesktop (0);
+    rig.surface.setVisible (true);
+    makePattern (rig, 3, 16, 1);
+    for (const auto* name : { "Edit", "File", "Drag MIDI" })
+    {
+        SCOPED_TRACE (name);
+        auto* button = dynamic_cast<juce::Button*> (rig.access.control (name));
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    }
+    pumpMessages (50);
+    EXPECT_TRUE (rig.surface.undoStack.empty()); // dismissed menus do nothing
+    rig.surface.removeFromDesktop();
+}
