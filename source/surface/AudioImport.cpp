@@ -69,6 +69,7 @@ void Surface::importAudio (const juce::File& file, bool asNewTrack)
     {
         if (asNewTrack)
         {
+            clearSlot (s, t);
             s.lanes[(size_t) t] = 0;
             s.tracks = juce::jmax (s.tracks, t + 1);
         }

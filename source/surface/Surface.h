@@ -386,6 +386,7 @@ private:
     void showEuclideanEditor (int track);
     void exportMidiFile();
     int soundForNewTrack() const;
+    static void clearSlot (Sequence&, int track);
 
     std::unique_ptr<juce::FileChooser> chooser;
     //==============================================================================================

@@ -1,5 +1,7 @@
 #include "Surface.h"
 
+#include <algorithm>
+
 namespace kelvo
 {
 // Adding and re-assigning whole tracks. A new track starts from the default mixer strip of the
@@ -44,6 +46,19 @@ int Surface::soundForNewTrack() const
     return sequence.lanes[(size_t) juce::jlimit (0, limits::tracks - 1, selectedTrack)];
 }
 
+// A slot beyond the last track can still hold steps (a pasted block covers all 256 rows); a track
+// that takes the slot over starts clean. Pages whose row is already blank are not touched.
+void Surface::clearSlot (Sequence& s, int track)
+{
+    s.cycle[(size_t) track] = 0;
+    for (int b = 0; b < limits::pages; ++b)
+    {
+        const auto& row = s.pages.read (b)[(size_t) track];
+        if (std::any_of (row.begin(), row.end(), [] (const Step& step) { return ! step.isBlank(); }))
+            s.pages[b][(size_t) track].fill (Step {});
+    }
+}
+
 void Surface::insertSound (int index, int sound)
 {
     if (sequence.tracks >= limits::tracks || index < 0 || index > sequence.tracks)
@@ -75,6 +90,7 @@ void Surface::assignPad (int pad, int sound)
     {
         while (s.tracks <= pad)
         {
+            clearSlot (s, s.tracks);
             s.lanes[(size_t) s.tracks] = PadRecording::defaultPadSounds[s.tracks];
             ++s.tracks;
         }
@@ -100,6 +116,7 @@ void Surface::newAudioTrack()
     writeStrip (t, readStrip (t, true));
     edit ([t] (Sequence& s)
     {
+        clearSlot (s, t);
         s.regions[(size_t) t] = std::make_shared<const AudioRegion>();
         s.lanes[(size_t) t] = 0;
         s.tracks = juce::jmax (s.tracks, t + 1);

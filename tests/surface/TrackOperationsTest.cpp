@@ -187,10 +187,14 @@ TEST (SurfaceTrackOperations, AssigningAPadBeyondTheTracksAddsDefaultPadTracks)
     rig.change ([] (Sequence& s)
     {
         s.regions[2] = std::make_shared<const AudioRegion>();
+        s.writeStep (7, 3).on = true; // left beyond the tracks by a pasted block
+        s.cycle[7] = 5;
     }, true);
     rig.surface.sync();
 
     rig.surface.assignPad (9, 321);
+    EXPECT_FALSE (rig.surface.sequence.step (7, 3).on); // the new track starts clean
+    EXPECT_EQ (rig.surface.sequence.cycle[7], 0);
     const auto& s = rig.surface.sequence;
     EXPECT_EQ (s.tracks, 10);
     for (int k = 6; k < 9; ++k)
