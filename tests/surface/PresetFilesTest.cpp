@@ -98,12 +98,14 @@ TEST (SurfacePresetFiles, SavingThenOpeningRoundTripsTheWholeStateAndRenamesTheP
     EXPECT_TRUE (rig.alerts.isEmpty());
     EXPECT_EQ (rig.title(), "Night Drive");
     EXPECT_EQ (rig.access.kitBox().getText(), "Night Drive");
-    EXPECT_TRUE (rig.surface.undoStack.empty()); // Undo is disabled after a save
+    EXPECT_TRUE (rig.surface.undoStack.empty());
+    EXPECT_FALSE (rig.access.control ("Undo")->isEnabled());
     const auto saved = bytesOf (file);
     EXPECT_EQ (saved, stateOf (rig.processor));
 
     // Change everything, then open the file again.
     rig.edit (70);
+    EXPECT_TRUE (rig.access.control ("Undo")->isEnabled());
     rig.processor.setParam ("volume3", 0.0f);
     rig.surface.fileMenuChosen (2);
     EXPECT_TRUE (rig.flags & juce::FileBrowserComponent::openMode);
