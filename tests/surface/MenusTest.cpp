@@ -319,7 +319,9 @@ TEST (SurfaceEditMenu, RhythmToolsWorkOnTheStepsTheTrackPlays)
         EXPECT_GE (step.ms, -45);
         EXPECT_LE (step.ms, 45);
         if (! original[(size_t) i].on)
+        {
             EXPECT_EQ (step, original[(size_t) i]) << i;
+        }
         changed = changed || step != original[(size_t) i];
     }
     EXPECT_TRUE (changed);
@@ -582,13 +584,18 @@ TEST (SurfaceMenus, TheButtonsOpenTheirMenus)
     rig.surface.addToDesktop (0);
     rig.surface.setVisible (true);
     makePattern (rig, 3, 16, 1);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windows = desktop.getNumComponents();
     for (const auto* name : { "Edit", "File", "Drag MIDI" })
     {
         SCOPED_TRACE (name);
         auto* button = dynamic_cast<juce::Button*> (rig.access.control (name));
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+        EXPECT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() > windows; }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        // The menu window goes away asynchronously; later windows must not meet it.
+        EXPECT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() == windows; }));
     }
     pumpMessages (50);
     EXPECT_TRUE (rig.surface.undoStack.empty()); // dismissed menus do nothing
