@@ -16,7 +16,10 @@ fail()
 {
     printf 'FAILED: %s\n' "$*"
     if [ -s "$work/app.log" ]; then printf -- '-- the app printed:\n'; tail -n 20 "$work/app.log"; fi
-    if [ -n "${KELVO_KEEP_SHOTS:-}" ]; then cp -r "$work" "$KELVO_KEEP_SHOTS" && echo "pictures kept in $KELVO_KEEP_SHOTS"; fi
+    # With the pictures kept, also where each of the app's threads was (a hang shows there).
+    if [ -n "${KELVO_KEEP_SHOTS:-}" ] && [ -n "${app_pid:-}" ] && command -v gdb > /dev/null; then
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" > "$work/app-threads.log" 2>&1 || true
+    fi
     exit 1
 }
 
@@ -31,6 +34,9 @@ cleanup()
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     done
+    if [ -n "${KELVO_KEEP_SHOTS:-}" ]; then
+        mkdir -p "$KELVO_KEEP_SHOTS" && cp "$work"/*.png "$work"/*.log "$KELVO_KEEP_SHOTS" 2> /dev/null || true
+    fi
     rm -rf "$work"
     exit "$status"
 }
@@ -126,29 +132,37 @@ area()
         'BEGIN { printf "%d %d %d %d\n", 4 + x * s, 30 + oy + y * s, w * s + 0.999, h * s + 0.999 }'
 }
 
-# Moves the pointer off the window (hover highlights and tooltips stay out of the pictures).
-park() { xdotool mousemove 2047 1399; }
+# Each gesture is one xdotool command: requests from one connection reach the X server in order,
+# those of successive commands need not (a release could overtake the last move of a drag). Every
+# gesture ends with the pointer parked off the window, so hover highlights and tooltips stay out of
+# the pictures.
+park=(mousemove 2047 1399)
+park() { xdotool "${park[@]}"; }
 
-# A left click at a logical point, then the pointer parked.
+# A left click at a logical point.
 click()
 {
     read -r px py < <(at "$1" "$2")
-    xdotool mousemove --window "$window" "$px" "$py" click 1
-    park
+    xdotool mousemove --window "$window" "$px" "$py" click 1 "${park[@]}"
 }
 
-# A left-button drag between two logical points in `steps` moves.
+# A left-button drag in `steps` moves between two points in window pixels.
+drag_pixels()
+{
+    local x0=$1 y0=$2 x1=$3 y1=$4 steps=${5:-6}
+    local moves=()
+    for (( i = 1; i <= steps; i++ )); do
+        moves+=(sleep 0.02 mousemove --window "$window" $(( x0 + (x1 - x0) * i / steps )) $(( y0 + (y1 - y0) * i / steps )))
+    done
+    xdotool mousemove --window "$window" "$x0" "$y0" mousedown 1 "${moves[@]}" sleep 0.05 mouseup 1 "${park[@]}"
+}
+
+# A left-button drag between two logical points.
 drag()
 {
-    local steps=${5:-6}
     read -r x0 y0 < <(at "$1" "$2")
     read -r x1 y1 < <(at "$3" "$4")
-    xdotool mousemove --window "$window" "$x0" "$y0" mousedown 1
-    for (( i = 1; i <= steps; i++ )); do
-        xdotool mousemove --window "$window" $(( x0 + (x1 - x0) * i / steps )) $(( y0 + (y1 - y0) * i / steps ))
-    done
-    xdotool mouseup 1
-    park
+    drag_pixels "$x0" "$y0" "$x1" "$y1" "${5:-6}"
 }
 
 key() { xdotool key --clearmodifiers "$@"; }
@@ -156,7 +170,8 @@ key() { xdotool key --clearmodifiers "$@"; }
 # A picture of the window.
 shot() { import -window "$window" "$work/$1.png"; }
 
-# The number of pixels that differ between two pictures, within a window rectangle when given.
+# The number of pixels that differ (by more than `fuzz`, if set) between two pictures, within a
+# window rectangle when given.
 differ()
 {
     local a="$work/$1.png" b="$work/$2.png"
@@ -165,7 +180,7 @@ differ()
         convert "$b" -crop "$5x$6+$3+$4" +repage "$work/.b.png"
         a="$work/.a.png" b="$work/.b.png"
     fi
-    compare -metric AE "$a" "$b" null: 2>&1 > /dev/null | cut -d' ' -f1 || true
+    compare -fuzz "${fuzz:-0}" -metric AE "$a" "$b" null: 2>&1 > /dev/null | cut -d' ' -f1 || true
 }
 
 # The pixels that differ outside the given window rectangles ("x y w h" each).
@@ -179,7 +194,7 @@ differ_outside()
     done
     convert "$work/$a.png" -fill black "${draw[@]}" "$work/.ma.png"
     convert "$work/$b.png" -fill black "${draw[@]}" "$work/.mb.png"
-    compare -metric AE "$work/.ma.png" "$work/.mb.png" null: 2>&1 > /dev/null | cut -d' ' -f1 || true
+    compare -fuzz "${fuzz:-0}" -metric AE "$work/.ma.png" "$work/.mb.png" null: 2>&1 > /dev/null | cut -d' ' -f1 || true
 }
 
 # Takes pictures (as NAME) until a window rectangle differs from picture REF, for up to `seconds`.
