@@ -186,6 +186,16 @@ check_size 1024 640
 resize_to 2040 1390
 check_size 1920 1200
 
-step "quits cleanly"
+step "the close button quits the app cleanly, and the next start shows the painted steps again"
 alive
+quit_app
+grep -q 'name="filterState"' "$HOME/.config/Kelvo Lab.settings" || fail "the app saved no state on quitting"
+start_app
+park
+(( editor_w == 1620 && editor_h == 800 )) || fail "the editor reopened at $editor_w x $editor_h, not 1620 x 800"
+sleep 1 && shot reopened
+for s in 1 2 6 7; do # the selection outline sits on step 8 only before quitting
+    n=$(differ painted reopened $(area $(cell 1 "$s")))
+    [ "$n" = 0 ] || fail "painted cell $s is not as it was after a restart"
+done
 quit_app

@@ -44,7 +44,7 @@ echo "peak while playing: $loud of 32767"
 (( loud > 1000 )) || fail "too quiet while playing (peak $loud of 32767)"
 alive
 
-step "Stop, then quit: the app leaves the server, which keeps running"
+step "Stop, then close the window: the app leaves the server, which keeps running"
 click $(( logical_w - 589 )) 40
 quit_app
 within 10 bash -c '! jack_lsp | grep -q "^Kelvo Lab:"' || fail "the app's ports stayed on the server"

@@ -23,6 +23,9 @@ fail()
     exit 1
 }
 
+# Whether a child process has ended (exited, even if not yet reaped).
+ended() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2> /dev/null; }
+
 cleanup()
 {
     local status=$?
@@ -31,7 +34,7 @@ cleanup()
         kill "${pids[i]}" 2>/dev/null || true
     done
     for pid in "${pids[@]}"; do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 50); do ended "$pid" && break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     done
     if [ -n "${KELVO_KEEP_SHOTS:-}" ]; then
@@ -82,12 +85,13 @@ start_jack()
     within 20 jack_lsp || fail "the JACK server did not start: $(tail -n 3 "$work/jackd.log")"
 }
 
-# The app with a home of its own whose settings choose the JACK server for its audio.
+# The app with a home of its own whose settings (unless an earlier start left some) choose the
+# JACK server for its audio.
 start_app()
 {
     export HOME="$work/home"
     mkdir -p "$HOME/.config"
-    cat > "$HOME/.config/Kelvo Lab.settings" << 'EOF'
+    [ -f "$HOME/.config/Kelvo Lab.settings" ] || cat > "$HOME/.config/Kelvo Lab.settings" << 'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
   <VALUE name="audioSetup">
@@ -103,9 +107,6 @@ EOF
     window=$(xdotool search --onlyvisible --name '^Kelvo Lab$' | head -n 1)
     measure
 }
-
-# Whether a child process has ended (exited, even if not yet reaped).
-ended() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2> /dev/null; }
 
 alive() { ended "$app_pid" && fail "the app is gone"; return 0; }
 
@@ -225,10 +226,11 @@ await_same()
     done
 }
 
-# Ends the app as the window system's close would (JUCE quits on an interrupt), within 20 s.
+# Closes the window with its title bar's close button (the rightmost, 31 pixels wide, in the
+# 26-pixel title bar inside the border) and expects the app to quit cleanly within 20 s.
 quit_app()
 {
-    kill -INT "$app_pid"
+    xdotool mousemove --window "$window" $(( win_w - 20 )) 17 click 1 "${park[@]}"
     local status=0
     within 20 ended "$app_pid" || fail "the app did not quit"
     wait "$app_pid" || status=$?
