@@ -64,8 +64,8 @@ TEST (EditorLifetime, OpenedAndClosedTwentyTimesWhileAudioRuns)
             editor->setVisible (true);
         }
 
-        // What a user and a host do meanwhile: switch views, edit, change programs and the
-        // transport, resize.
+        // What a user and a host do meanwhile: switch views, open the overlays, edit, change
+        // programs and the transport, resize.
         editor->getSurface().showView (views[i % 4]);
         if (i % 5 == 2)
             processor.setCurrentProgram ((i * 37) % processor.getNumPrograms());
@@ -79,6 +79,8 @@ TEST (EditorLifetime, OpenedAndClosedTwentyTimesWhileAudioRuns)
         editor->getSurface().sync();
         if (i % 10 == 0)
             editor->setAboutVisible (true);
+        else if (i % 4 == 1)
+            editor->browse(); // the groove browser, with its own processor for auditions
 
         kelvo::testing::pumpMessages (i % 5 == 0 ? 100 : 10);
         EXPECT_EQ (editor->getSurface().sequence.swing, i);
