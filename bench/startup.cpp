@@ -1,8 +1,9 @@
 // Start-up cost and resident memory, each measured in a fresh process (the sound bank is built
 // once per process): the CPU time from loading the plug-in to its first processed block, then of
 // a second instance in the same process, and the resident memory after each; once through the
-// built VST3 bundle as a host loads it, once on the processor linked in, where the resident
-// memory is also taken with every sound of the library made. Goals: first block at most 0.5 s of
+// built VST3 bundle as a host loads it (scanned once, by the first instance), once on the
+// processor linked in, where the resident memory is also taken with every sound of the library
+// made. Goals: first block at most 0.5 s of
 // CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
 // The instructions of a second instance alone, repeatable on a busy machine:
@@ -47,10 +48,13 @@ void firstBlock (juce::AudioProcessor& processor)
 
 juce::String bundle = KELVO_VST3_BUNDLE;
 
+/** Loads the bundle as a host does: it scans the bundle once (the first instance pays for that)
+    and makes every instance from the description it found. */
 std::unique_ptr<juce::AudioProcessor> loadBundle (juce::VST3PluginFormat& format)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle);
+    static juce::OwnedArray<juce::PluginDescription> found;
+    if (found.isEmpty())
+        format.findAllTypesForFile (found, bundle);
     if (found.isEmpty())
         return {};
     juce::String error;
