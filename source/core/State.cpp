@@ -1,7 +1,7 @@
 #include "Processor.h"
+#include "StateWriter.h"
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -200,53 +200,6 @@ namespace
 //==================================================================================================
 namespace
 {
-    /** The XML of `tree` exactly as ValueTree::createXml writes it, with each distinct number
-        turned into text once: a state holds 3,099 parameter values, mostly a few dozen
-        distinct ones, and writing a number is most of the cost of writing the state. */
-    class TreeWriter
-    {
-    public:
-        std::unique_ptr<juce::XmlElement> write (const juce::ValueTree& tree)
-        {
-            auto xml = std::make_unique<juce::XmlElement> (tree.getType());
-            for (int i = 0; i < tree.getNumProperties(); ++i)
-            {
-                const auto name = tree.getPropertyName (i);
-                const auto& value = tree[name];
-                if (auto* data = value.getBinaryData())
-                    xml->setAttribute ("base64:" + name.toString(), data->toBase64Encoding());
-                else
-                    xml->setAttribute (name, text (value));
-            }
-
-            // Prepending from the last child keeps each addition short, as createXml does.
-            for (int i = tree.getNumChildren(); --i >= 0;)
-                xml->prependChildElement (write (tree.getChild (i)).release());
-            return xml;
-        }
-
-    private:
-        juce::String text (const juce::var& value)
-        {
-            if (! value.isDouble())
-                return value.toString();
-
-            const auto number = (double) value;
-            std::uint64_t bits = 0;
-            std::memcpy (&bits, &number, sizeof (bits));
-            auto [entry, added] = numbers.try_emplace (bits);
-            if (added)
-                entry->second = value.toString();
-            return entry->second;
-        }
-
-        std::unordered_map<std::uint64_t, juce::String> numbers;
-    };
-}
-
-//==================================================================================================
-namespace
-{
     using Settings = std::vector<std::pair<juce::String, float>>;
 
     /** The master level of each built-in program, in decibels. */
@@ -396,8 +349,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
     root.appendChild (pack (snapshot(), *bank), nullptr);
     root.appendChild (parameters.copyState(), nullptr);
 
-    const auto xml = TreeWriter().write (root);
-    copyXmlToBinary (*xml, destination);
+    writeStateBinary (root, destination);
 }
 
 void Processor::setStateInformation (const void* data, int size)

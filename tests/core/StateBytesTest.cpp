@@ -47,6 +47,11 @@ TEST (StateBytes, MatchTheFrameworksTreeConversion)
     auto tree = juce::ValueTree::fromXml (*juce::AudioProcessor::getXmlFromBinary (stateOf (p).getData(), (int) stateOf (p).getSize()));
     auto controls = tree.getChildWithName ("Controls");
     controls.setProperty ("note", "from <another> \"host\" & more", nullptr);
+    controls.setProperty ("lines", juce::String (juce::CharPointer_UTF8 ("two\nlines\r\tand \xc3\xbc, \xe2\x82\xac, \xf0\x9f\x8e\xb5 `^")), nullptr);
+    controls.setProperty ("empty", "", nullptr);
+    controls.setProperty ("whole", 7, nullptr);
+    controls.setProperty ("large", 1.0e300, nullptr);
+    controls.setProperty ("tiny", -2.5e-9, nullptr);
     controls.getChild (0).setProperty ("value", "12.50", nullptr);
     controls.getChild (1).setProperty ("extra", juce::var (juce::MemoryBlock ("\x01\x02\x03", 3)), nullptr);
     juce::ValueTree nested ("Nested");
