@@ -2,6 +2,10 @@
 // blocks of 256 samples, once on the processor in this process and once on the built VST3 bundle
 // loaded through JUCE's VST3 hosting (wrapper, parameter exchange, MIDI and context on both
 // sides). Goal: the hosted block at most 1.2 times the in-process one.
+// Where the difference goes: the processor's own block costs the same instructions on both
+// paths; per block the framework scans a change flag for every parameter, on the host side over
+// all 5,181 the plug-in exposes (its 3,099, "Bypass", "Program" and the 2,080 controller
+// parameters that deliver MIDI controllers) and in the wrapper over its 3,101.
 // The instructions of 1,000 blocks, repeatable on a busy machine:
 //   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_hosted --count-hosted
 //   (or --count-in-process); callgrind then counts only those blocks.
