@@ -38,13 +38,14 @@ Sequence somePattern (Processor& processor)
 /** Finds the open warning box and closes it; its message, or empty when none was open. */
 juce::String closeAlert()
 {
-    PanelWindow::pump();
+    PanelWindow::pumpPending();
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
         {
             const auto message = alert->getDescription(); // "title. message"
+            juce::Component::SafePointer<juce::Component> open (alert);
             alert->exitModalState (0);
-            PanelWindow::pump();
+            PanelWindow::pumpUntil ([&] { return open == nullptr; }); // it goes from the message loop
             return message;
         }
     return {};
