@@ -105,10 +105,12 @@ public:
                 juce::Thread::sleep (1);
     }
 
-    /** Delivers every message already posted (a click's, a text editor's change, a drop). */
+    /** Delivers every message already posted (a click's, a text editor's change, a drop); stops
+        after five seconds should timers keep the queue from ever running empty. */
     static void pumpPending()
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < end) {}
     }
 
     /** Runs the message loop until `done` holds, for at most `ms` milliseconds (generous: a

@@ -10,10 +10,12 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace kelvo::testing
 {
-/** Delivers every message already posted (such as a text editor's change notification). */
+/** Delivers every message already posted (such as a text editor's change notification); stops
+    after five seconds should timers keep the queue from ever running empty. */
 inline void pumpPending()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (juce::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < end) {}
 }
 
 /** Runs the message loop for about `milliseconds`: timers, repaints, asynchronous callbacks.
