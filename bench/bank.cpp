@@ -1,5 +1,7 @@
-// The bank's start-up cost: building it from the embedded content, against the floor of only
-// FLAC-decoding the same archive entries (goal: at most 1.3 times that), and the synthesiser alone.
+// The bank's start-up cost: building it from the embedded content (which lists the sounds and
+// makes none) and building it with every sound made (all synthesised and decoded, on several
+// threads), against the floor of only FLAC-decoding the same archive entries (goal: the bank with
+// every sound made at most 1.3 times that), and the synthesiser alone.
 // Without embedded archives it measures a stand-in made in memory: 1,300 recordings of 0.3 s to
 // 2.5 s (about 70 MB of FLAC) in 49 archives. Times are wall time; CPU is that of all threads.
 #include "BenchMain.h"
@@ -120,7 +122,7 @@ namespace
         return bytes / (1024.0 * 1024.0);
     }
 
-    void bankConstruction (benchmark::State& state)
+    void build (benchmark::State& state, bool everySound)
     {
         const auto& c = content();
         double megabytes = 0.0;
@@ -128,12 +130,14 @@ namespace
         for (auto _ : state)
         {
             auto bank = std::make_unique<const Bank> (c.resources);
+            if (everySound)
+                bank->prepareAll();
             state.PauseTiming(); // freeing the bank is not part of building it
             sounds = bank->sounds.size();
             size_t bytes = sizeof (Bank) + bank->sounds.capacity() * sizeof (Sound);
             for (const auto& sound : bank->sounds)
                 for (const auto& variant : sound.samples)
-                    bytes += variant.capacity() * sizeof (float) + sizeof (variant);
+                    bytes += variant.size() * (variant.floats != nullptr ? sizeof (float) : sizeof (std::int16_t)) + sizeof (variant);
             megabytes = (double) bytes / (1024.0 * 1024.0);
             bank.reset();
             state.ResumeTiming();
@@ -143,6 +147,9 @@ namespace
         state.counters["archiveMB"] = archiveMegabytes();
         state.counters["embedded"] = c.embedded ? 1.0 : 0.0;
     }
+
+    void bankConstruction (benchmark::State& state) { build (state, false); }
+    void bankWithEverySound (benchmark::State& state) { build (state, true); }
 
     /** The floor: every archive entry decoded by FLAC into a float vector of its own (as the bank
         must hold them all), nothing else, one task per archive on as many threads as the bank uses. */
@@ -194,11 +201,13 @@ namespace
 } // namespace
 
 BENCHMARK (bankConstruction)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
+BENCHMARK (bankWithEverySound)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (decodeOnly)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 BENCHMARK (synthesiseOneThread)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (2);
 BENCHMARK (synthesiseParallel)->Unit (benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations (3);
 
 int main (int argc, char** argv)
 {
-    return runBenchmarks (argc, argv, { { "bankConstruction/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" } });
+    return runBenchmarks (argc, argv, { { "bankWithEverySound/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" },
+                                        { "bankConstruction/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" } });
 }

@@ -163,10 +163,16 @@ void StressPattern (benchmark::State& state)
 }
 BENCHMARK (StressPattern)->Unit (benchmark::kMicrosecond);
 
-/** One voice over one output sample: linear interpolation, envelope, gate. */
+/** One voice over one output sample: linear interpolation, envelope, gate; reading floats (a
+    synthesised sound, argument 0) or 16-bit values with their gain (a recording, argument 1). */
 void VoicePerSample (benchmark::State& state)
 {
-    std::vector<float> sample (1 << 22, 0.25f);
+    constexpr int length = 1 << 22;
+    const std::vector<float> floats (length, 0.25f);
+    const std::vector<std::int16_t> shorts (length, 8192);
+    const float gain = 1.0f / 32768.0f;
+    const auto sample = state.range (0) == 0 ? Samples::view (floats.data(), length)
+                                             : Samples::view (shorts.data(), length, &gain);
     std::array<float, blockSize> out {};
     Voice voice;
 
@@ -189,7 +195,7 @@ void VoicePerSample (benchmark::State& state)
     }
     state.counters["ns_per_sample"] = benchmark::Counter ((double) samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (VoicePerSample);
+BENCHMARK (VoicePerSample)->Arg (0)->Arg (1);
 
 /** One active track through its strip into the dry bus and the sends, per output sample: the
     default sends (drive and room), and all six with a pan ramp running. */
@@ -231,5 +237,6 @@ int main (int argc, char** argv)
     // How much heavier a saturated engine is than the default pattern, and what the full set of
     // sends and a running pan ramp cost over the default sends.
     return runBenchmarks (argc, argv, { { "StressPattern", "DefaultPattern" },
-                                        { "TrackMixPerSample/1", "TrackMixPerSample/0" } });
+                                        { "TrackMixPerSample/1", "TrackMixPerSample/0" },
+                                        { "VoicePerSample/1", "VoicePerSample/0" } });
 }

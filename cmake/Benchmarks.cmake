@@ -13,10 +13,12 @@ foreach(source IN LISTS KELVO_BENCH_SOURCES)
     target_link_libraries(${target} PRIVATE benchmark::benchmark)
 endforeach()
 
-# The hosted-block benchmark loads the built VST3 bundle.
-if(TARGET kelvo_bench_hosted)
-    if(TARGET KelvoLab_VST3)
-        add_dependencies(kelvo_bench_hosted KelvoLab_VST3)
+# The hosted-block and start-up benchmarks load the built VST3 bundle.
+foreach(target IN ITEMS kelvo_bench_hosted kelvo_bench_startup)
+    if(TARGET ${target})
+        if(TARGET KelvoLab_VST3)
+            add_dependencies(${target} KelvoLab_VST3)
+        endif()
+        target_compile_definitions(${target} PRIVATE KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}")
     endif()
-    target_compile_definitions(kelvo_bench_hosted PRIVATE KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}")
-endif()
+endforeach()

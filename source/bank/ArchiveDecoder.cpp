@@ -2,6 +2,8 @@
 
 #include "Normalisation.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -100,78 +102,139 @@ namespace
         billions of samples from being taken for a memory request. */
     constexpr juce::int64 longestEntry = 1 << 24; // samples, about 8.7 minutes at 32 kHz
 
-    /** All samples of the stream's first channel, or nothing when FLAC cannot read it. */
-    std::vector<float> decodeFlac (juce::AudioFormat& flac, std::unique_ptr<juce::InputStream> stream)
+    /** The first channel's length from a plain FLAC header (the stream info block first), as
+        juce's reader reports it; -1 when the header is unusual and the reader has to decide. */
+    juce::int64 headerLength (const std::uint8_t* b, size_t size)
     {
-        if (stream == nullptr)
-            return {};
+        if (size < 42 || b[0] != 'f' || b[1] != 'L' || b[2] != 'a' || b[3] != 'C' || (b[4] & 0x7f) != 0
+            || b[5] != 0 || b[6] != 0 || b[7] != 34)
+            return -1;
 
-        std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (stream.release(), true));
-        if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples <= 0
-            || reader->lengthInSamples > longestEntry)
-            return {};
+        const auto rate = ((std::uint32_t) b[18] << 12) | ((std::uint32_t) b[19] << 4) | ((std::uint32_t) b[20] >> 4);
+        const auto total = ((juce::int64) (b[21] & 0x0f) << 32) | ((juce::int64) b[22] << 24)
+                         | ((juce::int64) b[23] << 16) | ((juce::int64) b[24] << 8) | (juce::int64) b[25];
+        if (rate == 0 || total == 0) // the reader scans for an unknown length
+            return -1;
+        return total;
+    }
 
-        std::vector<float> samples ((size_t) reader->lengthInSamples);
-        float* const channels[] = { samples.data() };
-        if (! reader->read (channels, 1, 0, (int) samples.size()))
-            return {};
-        return samples;
+    /** The length of the stream's first channel, or 0 when FLAC cannot read it. */
+    int streamLength (juce::AudioFormat& flac, const std::uint8_t* data, size_t size)
+    {
+        auto length = headerLength (data, size);
+        if (length < 0)
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                flac.createReaderFor (new juce::MemoryInputStream (data, size, false), true));
+            length = reader != nullptr && reader->numChannels >= 1 ? reader->lengthInSamples : 0;
+        }
+        return length > 0 && length <= longestEntry ? (int) length : 0;
+    }
+
+    /** The listing of an archive whose entries are all stored in place; empty otherwise. */
+    std::vector<StoredEntry> allStoredInPlace (const std::uint8_t* bytes, size_t size)
+    {
+        auto entries = locateStoredEntries (bytes, size);
+        for (const auto& e : entries)
+            if (e.data == nullptr || e.compressed)
+                return {};
+        return entries;
     }
 } // namespace
 
-DecodedArchive decodeArchive (const void* data, size_t size)
+std::vector<ArchiveEntry> listArchive (const void* data, size_t size)
 {
-    DecodedArchive decoded;
+    std::vector<ArchiveEntry> listed;
     if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return decoded;
+        return listed;
+
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    juce::FlacAudioFormat flac;
+    const auto add = [&] (const juce::String& name, const std::uint8_t* entry, size_t entrySize,
+                          std::shared_ptr<const juce::MemoryBlock> unpacked)
+    {
+        if (const auto length = streamLength (flac, entry, entrySize); length > 0)
+            listed.push_back ({ name, entry, entrySize, length, std::move (unpacked) });
+    };
+
+    // The shipped archives store every entry: they are listed straight from the directory.
+    if (const auto stored = allStoredInPlace (bytes, size); ! stored.empty())
+    {
+        for (const auto& e : stored)
+            add (e.name, e.data, e.size, nullptr);
+        return listed;
+    }
 
     juce::MemoryInputStream archive (data, size, false);
     std::optional<juce::ZipFile> listing;
     {
         // Listing an archive turns every entry's date into a juce::Time through the C library's
-        // time-zone state, which is not safe from several threads at once: archives decoded in
-        // parallel take turns here (the decoding itself runs freely).
+        // time-zone state, which is not safe from several threads at once.
         static std::mutex listingLock;
         const std::lock_guard<std::mutex> lock (listingLock);
         listing.emplace (archive);
     }
     auto& zip = *listing;
-    const auto stored = locateStoredEntries (static_cast<const std::uint8_t*> (data), size);
+    const auto stored = locateStoredEntries (bytes, size);
     const auto inPlace = (int) stored.size() == zip.getNumEntries();
 
-    juce::FlacAudioFormat flac;
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
-        std::unique_ptr<juce::InputStream> stream;
-
         const auto* located = inPlace && stored[(size_t) i].name == entry->filename ? &stored[(size_t) i] : nullptr;
 
         if (located != nullptr && located->data != nullptr)
-            stream = std::make_unique<juce::MemoryInputStream> (located->data, located->size, false);
-        else if (located != nullptr && ! located->compressed)
-            continue; // a stored entry whose bytes run past the end of the archive
-        else
-            stream = unpack (zip, i); // compressed or unusual entries
-
-        auto samples = decodeFlac (flac, std::move (stream));
-        if (samples.empty())
-            continue;
-
-        normalise (samples);
-        decoded.emplace_back (entry->filename, std::move (samples));
+        {
+            add (entry->filename, located->data, located->size, nullptr);
+        }
+        else if (located == nullptr || located->compressed) // compressed or unusual entries
+        {
+            std::unique_ptr<juce::InputStream> stream = unpack (zip, i);
+            if (auto* memory = dynamic_cast<juce::MemoryInputStream*> (stream.get()))
+            {
+                auto block = std::make_shared<const juce::MemoryBlock> (memory->getData(), memory->getDataSize());
+                const auto* start = static_cast<const std::uint8_t*> (block->getData());
+                add (entry->filename, start, block->getSize(), block);
+            }
+        }
+        // else: a stored entry whose bytes run past the end of the archive
     }
-    return decoded;
+    return listed;
 }
 
-SampleMap mergeArchives (std::vector<DecodedArchive>&& archives)
+EntryLevels decodeEntry (const ArchiveEntry& entry, std::int16_t* out, size_t window)
 {
-    SampleMap samples;
-    for (auto& archive : archives)
-        for (auto& [name, data] : archive)
-            samples.insert_or_assign (name, std::move (data));
-    archives.clear();
-    return samples;
+    EntryLevels levels;
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        flac.createReaderFor (new juce::MemoryInputStream (entry.data, entry.size, false), true));
+    if (reader == nullptr)
+        return levels; // cannot happen for a listed entry: the samples stay silent
+
+    // juce's reader delivers 16-bit values in the top bits of an int and turns them into floats
+    // with this factor; the levels are those of that float form, as if it had been read as floats.
+    constexpr auto toFloat = 1.0f / (float) 0x7fffffff;
+    constexpr int chunk = 4096;
+    std::array<int, chunk> buffer;
+    int* const channels[] = { buffer.data() };
+
+    for (int start = 0; start < entry.length; start += chunk)
+    {
+        const auto count = std::min (chunk, entry.length - start);
+        if (! reader->read (channels, 1, start, count, false))
+            std::fill (buffer.begin(), buffer.begin() + count, 0);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto value = buffer[(size_t) i];
+            out[start + i] = (std::int16_t) (value >> 16);
+            const auto s = (double) ((float) value * toFloat);
+            levels.peak = std::max (levels.peak, std::abs (s));
+            if ((size_t) (start + i) < window)
+                levels.windowEnergy += s * s;
+        }
+    }
+    return levels;
 }
 
 } // namespace kelvo

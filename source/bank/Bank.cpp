@@ -3,6 +3,7 @@
 #include "CatalogueLoader.h"
 #include "DrumSynth.h"
 #include "ParallelFor.h"
+#include "SampleStore.h"
 
 #include <algorithm>
 #include <numeric>
@@ -23,49 +24,51 @@ const juce::StringArray& Bank::families()
 
 Bank::Bank (const Resources& resources)
 {
-    const auto archives = archivesIn (resources);
+    auto entries = listArchives (resources);
+    auto recorded = listRecordedSounds (resources, entries);
+    store = std::make_unique<SampleStore> (std::move (recorded.recordings));
 
-    // Synthesis (one task per colour and role, all three styles at once) and archive decoding
-    // are independent tasks, run together on several threads; every task writes only its own
-    // slots, so the result does not depend on the scheduling. Longest first: the archives by
-    // size, then the sounds by length, so that the threads finish together.
-    std::vector<size_t> archiveOrder (archives.size());
-    std::iota (archiveOrder.begin(), archiveOrder.end(), size_t { 0 });
-    std::stable_sort (archiveOrder.begin(), archiveOrder.end(),
-                      [&] (size_t x, size_t y) { return archives[x]->size > archives[y]->size; });
+    sounds.reserve ((size_t) DrumSynth::soundCount + recorded.sounds.size());
+    for (int i = 0; i < DrumSynth::soundCount; ++i)
+        sounds.push_back (DrumSynth::describe (i / 96, (i % 96) / DrumSynth::roles, i % DrumSynth::roles));
+    std::move (recorded.sounds.begin(), recorded.sounds.end(), std::back_inserter (sounds));
 
-    std::vector<int> synthOrder (DrumSynth::colours * DrumSynth::roles); // colour x 12 + role
-    std::iota (synthOrder.begin(), synthOrder.end(), 0);
-    const auto length = [] (int task) { return DrumSynth::length (task / DrumSynth::roles, task % DrumSynth::roles); };
-    std::stable_sort (synthOrder.begin(), synthOrder.end(), [&] (int x, int y) { return length (x) > length (y); });
-
-    std::vector<Sound> original ((size_t) DrumSynth::soundCount);
-    std::vector<DecodedArchive> decoded (archives.size());
-    parallelFor (archives.size() + synthOrder.size(), [&] (size_t task)
-    {
-        if (task < archives.size())
-        {
-            const auto a = archiveOrder[task];
-            decoded[a] = decodeArchive (archives[a]->data, archives[a]->size);
-            return;
-        }
-        const auto colour = synthOrder[task - archives.size()] / DrumSynth::roles;
-        const auto role = synthOrder[task - archives.size()] % DrumSynth::roles;
-        auto styles = DrumSynth::makeSounds (colour, role);
-        for (int style = 0; style < DrumSynth::styles; ++style)
-            original[(size_t) (96 * style + 12 * colour + role)] = std::move (styles[(size_t) style]);
-    });
-
-    auto samples = mergeArchives (std::move (decoded));
-    auto recorded = buildRecordedSounds (resources, samples);
-
-    sounds = std::move (original);
-    sounds.reserve (sounds.size() + recorded.size());
-    std::move (recorded.begin(), recorded.end(), std::back_inserter (sounds));
+    for (size_t i = 0; i < sounds.size(); ++i)
+        sounds[i].samples = store->variants ((int) i);
 
     applyTimbres (sounds, resources);
     for (size_t i = 0; i < sounds.size(); ++i)
         index.emplace (sounds[i].name, (int) i); // the first sound of a name keeps it
+}
+
+Bank::Bank (Bank&&) noexcept = default;
+Bank& Bank::operator= (Bank&&) noexcept = default;
+Bank::~Bank() = default;
+
+void Bank::prepare (int i) const
+{
+    if (store != nullptr)
+        store->prepare (i);
+}
+
+void Bank::prepareAll() const
+{
+    if (store == nullptr)
+        return;
+
+    // Longest first, so that the threads finish together: the recordings (about five times the
+    // synthesised samples) before the synthesis, whose three styles come from one task.
+    std::vector<int> order;
+    for (int i = DrumSynth::soundCount; i < store->soundCount(); ++i)
+        order.push_back (i);
+    for (int i = 0; i < 96; ++i)
+        order.push_back (i);
+    parallelFor (order.size(), [this, &order] (size_t k) { store->prepare (order[k]); });
+}
+
+bool Bank::isPrepared (int i) const noexcept
+{
+    return store == nullptr || i >= store->soundCount() || store->isPrepared (i);
 }
 
 int Bank::find (const juce::String& name) const

@@ -1,7 +1,5 @@
 #include "CatalogueLoader.h"
 
-#include "Normalisation.h"
-#include "ParallelFor.h"
 
 #include <limits>
 #include <unordered_map>
@@ -25,7 +23,7 @@ namespace
         design
     };
 
-    Sound makeSound (const juce::var& entry, Catalogue catalogue, SampleMap& samples)
+    Sound makeSound (const juce::var& entry, Catalogue catalogue, EntryMap& entries, SampleStore::Recording& recording)
     {
         Sound sound;
         sound.name = entry["name"].toString();
@@ -48,55 +46,50 @@ namespace
         {
             for (const auto& file : *files)
             {
-                const auto found = samples.find (file.toString());
-                if (found == samples.end())
+                const auto found = entries.find (file.toString());
+                if (found == entries.end())
                     continue;
-                sound.samples.push_back (std::move (found->second));
-                samples.erase (found);
+                recording.variants.push_back (std::move (found->second));
+                entries.erase (found); // each archive entry belongs to the first sound naming it
             }
         }
-
-        if (sound.layers)
-            matchLayerLoudness (sound.samples);
+        recording.layers = sound.layers;
         return sound;
     }
 
-    void appendCatalogue (std::vector<Sound>& sounds, const juce::var& catalogue, Catalogue kind, SampleMap& samples)
+    void appendCatalogue (RecordedCatalogue& list, const juce::var& catalogue, Catalogue kind, EntryMap& entries)
     {
-        if (const auto* entries = catalogue.getArray())
+        if (const auto* items = catalogue.getArray())
         {
-            for (const auto& entry : *entries)
+            for (const auto& item : *items)
             {
-                auto sound = makeSound (entry, kind, samples);
-                if (! sound.samples.empty())
-                    sounds.push_back (std::move (sound));
+                SampleStore::Recording recording;
+                auto sound = makeSound (item, kind, entries, recording);
+                if (recording.variants.empty())
+                    continue;
+                list.sounds.push_back (std::move (sound));
+                list.recordings.push_back (std::move (recording));
             }
         }
     }
 } // namespace
 
-std::vector<DecodedArchive> decodeArchives (const Resources& resources)
+EntryMap listArchives (const Resources& resources)
 {
-    const auto archives = archivesIn (resources);
-
-    std::vector<DecodedArchive> decoded (archives.size());
-    parallelFor (archives.size(), [&] (size_t i) { decoded[i] = decodeArchive (archives[i]->data, archives[i]->size); });
-    return decoded;
+    EntryMap entries;
+    for (const auto* archive : archivesIn (resources))
+        for (auto& entry : listArchive (archive->data, archive->size))
+            entries.insert_or_assign (entry.name, std::move (entry));
+    return entries;
 }
 
-std::vector<Sound> buildRecordedSounds (const Resources& resources, SampleMap& samples)
+RecordedCatalogue listRecordedSounds (const Resources& resources, EntryMap& entries)
 {
-    std::vector<Sound> sounds;
-    appendCatalogue (sounds, parseJson (resources, "acoustic.json"), Catalogue::acoustic, samples);
-    appendCatalogue (sounds, parseJson (resources, "expansion.json"), Catalogue::expansion, samples);
-    appendCatalogue (sounds, parseJson (resources, "design.json"), Catalogue::design, samples);
-    return sounds;
-}
-
-std::vector<Sound> loadRecordedSounds (const Resources& resources)
-{
-    auto samples = mergeArchives (decodeArchives (resources));
-    return buildRecordedSounds (resources, samples);
+    RecordedCatalogue list;
+    appendCatalogue (list, parseJson (resources, "acoustic.json"), Catalogue::acoustic, entries);
+    appendCatalogue (list, parseJson (resources, "expansion.json"), Catalogue::expansion, entries);
+    appendCatalogue (list, parseJson (resources, "design.json"), Catalogue::design, entries);
+    return list;
 }
 
 void applyTimbres (std::vector<Sound>& sounds, const Resources& resources)

@@ -388,19 +388,25 @@ std::array<std::vector<float>, styles> render (int colour, int role)
     return out;
 }
 
+Sound describe (int style, int colour, int role)
+{
+    Sound sound;
+    sound.name = juce::String (colourNames[style][colour]) + " " + Bank::roles[(size_t) role];
+    sound.category = categories[style];
+    sound.family = families[role];
+    sound.collection = juce::String ("Original / ") + categories[style];
+    sound.layers = false;
+    return sound;
+}
+
 std::array<Sound, styles> makeSounds (int colour, int role)
 {
     auto rendered = render (colour, role);
     std::array<Sound, styles> sounds;
     for (int style = 0; style < styles; ++style)
     {
-        auto& sound = sounds[(size_t) style];
-        sound.name = juce::String (colourNames[style][colour]) + " " + Bank::roles[(size_t) role];
-        sound.category = categories[style];
-        sound.samples.push_back (std::move (rendered[(size_t) style]));
-        sound.family = families[role];
-        sound.collection = juce::String ("Original / ") + categories[style];
-        sound.layers = false;
+        sounds[(size_t) style] = describe (style, colour, role);
+        sounds[(size_t) style].samples.push_back (std::move (rendered[(size_t) style]));
     }
     return sounds;
 }

@@ -27,6 +27,9 @@ namespace DrumSynth
         envelopes), each faded in and out and normalised like every bank sound. */
     std::array<std::vector<float>, styles> render (int colour, int role);
 
+    /** The catalogue entry of one sound (name, category, collection, family), without samples. */
+    Sound describe (int style, int colour, int role);
+
     /** The catalogue entries of the colour's role in the three styles, samples included. */
     std::array<Sound, styles> makeSounds (int colour, int role);
 } // namespace DrumSynth

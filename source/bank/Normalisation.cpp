@@ -23,6 +23,18 @@ namespace
     }
 } // namespace
 
+double normalisationGain (double peak, double windowEnergy, size_t counted)
+{
+    peak = std::max (peak, 1.0e-5);
+    const auto meanPower = std::max (counted > 0 ? windowEnergy / (double) counted : 0.0, 1.0e-10);
+    return std::min (0.17 / std::sqrt (meanPower), 0.89 / peak);
+}
+
+double layerGain (double topEnergy, double layerEnergy)
+{
+    return std::min (1.0, std::sqrt (topEnergy / std::max (layerEnergy, 1.0e-12)));
+}
+
 void normalise (std::vector<float>& samples)
 {
     constexpr size_t rmsWindow = 5760;
@@ -30,12 +42,8 @@ void normalise (std::vector<float>& samples)
     double peak = 0.0;
     for (auto s : samples)
         peak = std::max (peak, std::abs ((double) s));
-    peak = std::max (peak, 1.0e-5);
 
-    const auto counted = std::min (rmsWindow, samples.size());
-    const auto meanPower = std::max (counted > 0 ? energy (samples, rmsWindow) / (double) counted : 0.0, 1.0e-10);
-
-    scale (samples, std::min (0.17 / std::sqrt (meanPower), 0.89 / peak));
+    scale (samples, normalisationGain (peak, energy (samples, rmsWindow), std::min (rmsWindow, samples.size())));
 }
 
 void matchLayerLoudness (std::vector<std::vector<float>>& layers)
@@ -47,7 +55,7 @@ void matchLayerLoudness (std::vector<std::vector<float>>& layers)
     const auto top = energy (layers.back(), window);
     for (size_t i = 0; i + 1 < layers.size(); ++i)
     {
-        const auto gain = std::min (1.0, std::sqrt (top / std::max (energy (layers[i], window), 1.0e-12)));
+        const auto gain = layerGain (top, energy (layers[i], window));
         if (gain < 1.0)
             scale (layers[i], gain);
     }

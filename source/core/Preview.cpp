@@ -32,11 +32,14 @@ void Processor::preview (int track, int note, int velocity) noexcept
     previewMailbox.exchange (packed);
 }
 
-int Processor::previewSound (int index) noexcept
+int Processor::previewSound (int index)
 {
     const auto count = (int) bank->sounds.size();
     if (index >= 0 && index < count)
+    {
+        bank->prepare (index); // the audio thread plays it as soon as it takes the mailbox
         soundMailbox.exchange (index);
+    }
     return count;
 }
 

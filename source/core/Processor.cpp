@@ -25,8 +25,13 @@ Processor::Processor()
     auditionMidi.ensureSize (256);
     cacheParameterPointers();
 
+    // Pads beyond the track count, and recorded pads, play these before any edit names them.
+    for (const auto sound : PadRecording::defaultPadSounds)
+        bank->prepare (sound);
+
     // A new instance holds factory program 0; the parameters keep their declared defaults.
     edited = makeProgram (0, *bank);
+    prepareSounds (edited);
     setDefaultPans();
     copyIntoLive (edited);
     seenGeneration = 0;
@@ -53,6 +58,12 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layout) const
 juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 
 //==================================================================================================
+void Processor::prepareSounds (const Sequence& sequence) const
+{
+    for (int t = 0; t < std::min (sequence.tracks, limits::tracks); ++t)
+        bank->prepare (sequence.lanes[(size_t) t]);
+}
+
 void Processor::drainRecordings()
 {
     if (recording.drain (edited, epoch))
@@ -83,6 +94,9 @@ void Processor::change (const std::function<void (Sequence&)>& edit, bool struct
         }
 
         edited.midiBank = juce::jlimit (0, std::max (0, (edited.tracks - 1) / 15), edited.midiBank);
+
+        // The audio thread may play every track's sound once it sees the new generation.
+        prepareSounds (edited);
         ++generation;
     }
 

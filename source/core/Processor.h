@@ -98,7 +98,7 @@ public:
     /** The browser's preview of a bank sound, played at the bank's rate without the track strip. */
     struct BrowserVoice
     {
-        const std::vector<float>* sample = nullptr; // null when idle
+        const Samples* sample = nullptr; // null when idle
         double position = 0.0;
 
         /** The next sample (linear interpolation), then advances by `rate`; 0 and idle at the end. */
@@ -122,7 +122,7 @@ public:
     void preview (int track, int note, int velocity) noexcept;
 
     /** Message thread: plays bank sound `index` in the browser preview; returns the sound count. */
-    int previewSound (int index) noexcept;
+    int previewSound (int index);
 
     /** Message thread: renders `preview` (prepared at `hostRate`, or null to stop) in place of
         this processor's output. The caller keeps it alive until it has set null again. */
@@ -155,6 +155,9 @@ public:
 
 private:
     void timerCallback() override;
+
+    /** Makes the samples of every track's sound ready, before the audio thread can reach them. */
+    void prepareSounds (const Sequence& sequence) const;
 
     /** Caller holds editLock: merges recorded pad hits into `edited`. */
     void drainRecordings();

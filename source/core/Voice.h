@@ -1,8 +1,10 @@
 #pragma once
 
+#include "bank/Samples.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace kelvo
 {
@@ -13,7 +15,7 @@ struct Voice
     /** Below this envelope level a voice is finished. */
     static constexpr double endLevel = 5e-5;
 
-    const std::vector<float>* sample = nullptr; // variant being played; null when the slot is free
+    const Samples* sample = nullptr; // variant being played; null when the slot is free
     double position = 0.0;                       // in source samples
     double rate = 1.0;                           // source samples per output sample
     double level = 1.0;                          // envelope
@@ -47,10 +49,45 @@ struct Voice
         `release` is the per-sample multiplier applied once the gate has run out. */
     void render (float* out, int count, double release) noexcept
     {
-        const auto* x = sample->data();
+        if (sample->floats != nullptr)
+        {
+            renderFrom (sample->floats, 0, 1.0, out, count, release);
+            return;
+        }
+
+        // 16-bit values: the stretch that this call can reach is widened to floats first, in one
+        // pass the compiler vectorises, so that the loop below reads floats as for a float sample.
+        const auto unit = (double) *sample->gain;
+        const auto reach = position + rate * (double) count + 2.0;
+        if (position >= 0.0 && reach - position < (double) widened)
+        {
+            const auto first = (int) position;
+            const auto last = std::min ((int) reach, (int) sample->size() - 1);
+            std::array<float, widened> floats;
+            const auto* x = sample->shorts + first;
+            for (int i = 0; i <= last - first; ++i)
+                floats[(size_t) i] = (float) x[i];
+            renderFrom (floats.data(), first, unit, out, count, release);
+        }
+        else
+        {
+            renderFrom (sample->shorts, 0, unit, out, count, release);
+        }
+    }
+
+private:
+    /** Samples of a 16-bit variant widened to floats per call at most (enough for rates up to 8
+        in a sub-block of 256 samples; beyond that the loop reads the 16-bit values directly). */
+    static constexpr int widened = 2048;
+
+    /** The rendering loop over either form of samples: floats, or 16-bit values whose step is
+        worth `unit` (folded into the gain). `x` holds the variant's samples from index `origin`. */
+    template <typename Value>
+    void renderFrom (const Value* x, int origin, double unit, float* out, int count, double release) noexcept
+    {
         const auto limit = (double) sample->size() - 1.0; // the last sample can only be interpolated to
         const auto step = rate;
-        const auto amp = (double) gain;
+        const auto amp = (double) gain * unit;
         auto pos = position;
         auto env = level;
         auto g = gate;
@@ -77,8 +114,8 @@ struct Voice
             {
                 const auto index = (int) pos;
                 const auto frac = (float) (pos - (double) index);
-                const auto a = x[index];
-                out[i] += (a + (x[index + 1] - a) * frac) * (float) (amp * env);
+                const auto a = (float) x[index - origin];
+                out[i] += (a + ((float) x[index - origin + 1] - a) * frac) * (float) (amp * env);
                 pos += step;
                 env *= multiplier;
             }
@@ -93,8 +130,8 @@ struct Voice
 
                 const auto index = (int) pos;
                 const auto frac = (float) (pos - (double) index);
-                const auto a = x[index];
-                out[i] += (a + (x[index + 1] - a) * frac) * (float) (amp * env);
+                const auto a = (float) x[index - origin];
+                out[i] += (a + ((float) x[index - origin + 1] - a) * frac) * (float) (amp * env);
                 pos += step;
                 env *= multiplier;
             }

@@ -195,6 +195,8 @@ void PadPanel::update (const Sequence& sequence, int selected)
         auto& key = keys[(size_t) i];
         const auto index = i < sequence.tracks ? sequence.lanes[(size_t) i] : PadRecording::defaultPadSounds[i];
         const auto* s = juce::isPositiveAndBelow (index, (int) sounds.size()) ? &sounds[(size_t) index] : nullptr;
+        if (s != nullptr)
+            processor->bank->prepare (index); // its samples are read for the envelope
         const auto& region = sequence.regions[(size_t) i];
 
         if (region != nullptr)

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "bank/CatalogueLoader.h"
+#include "bank/DrumSynth.h"
 #include "bank/Normalisation.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,37 @@ namespace
         for (const auto& s : sounds)
             list.push_back (s.name);
         return list;
+    }
+
+    /** The recorded sounds of the catalogues in `resources`, as the bank lists them. */
+    std::vector<Sound> listSounds (const Resources& resources)
+    {
+        auto entries = listArchives (resources);
+        return listRecordedSounds (resources, entries).sounds;
+    }
+
+    /** How the bank's samples were made before they were kept as 16-bit values: the entry decoded
+        to floats by juce's reader and normalised as floats. */
+    std::vector<float> floatDecoding (const ArchiveEntry& entry)
+    {
+        juce::FlacAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format.createReaderFor (new juce::MemoryInputStream (entry.data, entry.size, false), true));
+        std::vector<float> samples ((size_t) reader->lengthInSamples);
+        float* const channels[] = { samples.data() };
+        reader->read (channels, 1, 0, (int) samples.size());
+        normalise (samples);
+        return samples;
+    }
+
+    double largestDifference (const Samples& a, const std::vector<float>& b)
+    {
+        if (a.size() != b.size())
+            return 1.0;
+        double d = 0.0;
+        for (size_t i = 0; i < b.size(); ++i)
+            d = std::max (d, std::abs ((double) a[i] - (double) b[i]));
+        return d;
     }
 
     /** Two archives and all four tables, covering the rules of the loader. */
@@ -65,7 +97,9 @@ namespace
 TEST (Catalogue, SoundsFollowCatalogueOrderAndSkipWhatCannotBeRead)
 {
     const auto files = catalogueFixture();
-    const auto sounds = loadRecordedSounds (files.resources());
+    const Bank bank (files.resources());
+    const std::vector<Sound> sounds (bank.sounds.begin() + 288, bank.sounds.end());
+    EXPECT_EQ (names (listSounds (files.resources())), names (sounds));
 
     // "Gone" (all files missing) and "Broken" (an entry FLAC cannot read) are left out.
     const std::vector<juce::String> expected { "Drum A", "Drum B", "TR-606 Mod Siren Sweep", "Hat Layers", "Drum A",
@@ -106,23 +140,41 @@ TEST (Catalogue, SoundsFollowCatalogueOrderAndSkipWhatCannotBeRead)
 TEST (Catalogue, DecodedSamplesAreNormalisedAndLayersMatched)
 {
     const auto files = catalogueFixture();
-    auto samples = mergeArchives (decodeArchives (files.resources()));
-    ASSERT_EQ (samples.count ("a002_0.flac"), 0u);
-    for (const auto& [name, data] : samples)
-        EXPECT_TRUE (isNormalised (data)) << name;
+    const Bank bank (files.resources());
+    auto entries = listArchives (files.resources());
+    ASSERT_EQ (entries.count ("a002_0.flac"), 0u); // FLAC cannot read it
+    const auto recordings = listRecordedSounds (files.resources(), entries).recordings;
+    ASSERT_EQ (recordings.size(), bank.sounds.size() - 288);
 
-    const auto before = samples;
-    const auto sounds = buildRecordedSounds (files.resources(), samples);
-    const auto& layers = sounds[3].samples;
+    // Every variant is what decoding to floats and normalising gives, within 1e-6.
+    for (size_t i = 0; i < recordings.size(); ++i)
+    {
+        const auto& sound = bank.sounds[288 + i];
+        bank.prepare (288 + (int) i);
+        ASSERT_TRUE (bank.isPrepared (288 + (int) i));
+        ASSERT_EQ (sound.samples.size(), recordings[i].variants.size());
 
-    const auto top = energy (layers[2], 8000);
-    ASSERT_GT (energy (before.at ("ex0001_0.flac"), 8000), top * 1.5); // the soft layer started louder
-    EXPECT_NEAR (energy (layers[0], 8000), top, top * 1.0e-5);
-    EXPECT_LE (energy (layers[1], 8000), top);
-    EXPECT_EQ (layers[1], before.at ("ex0001_1.flac")); // never amplified
-    EXPECT_EQ (layers[2], before.at ("ex0001_2.flac"));
+        std::vector<std::vector<float>> expected;
+        for (const auto& entry : recordings[i].variants)
+            expected.push_back (floatDecoding (entry));
+        if (sound.layers)
+            matchLayerLoudness (expected);
 
-    EXPECT_TRUE (samples.empty() || samples.count ("ex0001_0.flac") == 0); // moved out, not copied
+        for (size_t v = 0; v < expected.size(); ++v)
+        {
+            EXPECT_LE (largestDifference (sound.samples[v], expected[v]), 1.0e-6) << sound.name << " " << v;
+            if (! sound.layers)
+                EXPECT_TRUE (isNormalised (sound.samples[v].toVector())) << sound.name;
+        }
+    }
+
+    // The soft layer (louder than the top layer at first) is brought down to it, the others kept.
+    const auto& layers = bank.sounds[291].samples;
+    const auto top = energy (layers[2].toVector(), 8000);
+    ASSERT_GT (energy (floatDecoding (recordings[3].variants[0]), 8000), top * 1.5);
+    EXPECT_NEAR (energy (layers[0].toVector(), 8000), top, top * 1.0e-5);
+    EXPECT_LE (energy (layers[1].toVector(), 8000), top);
+    EXPECT_LE (largestDifference (layers[1], floatDecoding (recordings[3].variants[1])), 1.0e-6); // never amplified
 }
 
 TEST (Catalogue, BrokenTablesContributeNothing)
@@ -145,7 +197,7 @@ TEST (Catalogue, BrokenTablesContributeNothing)
         files.add ("design.json", text (c.json));
         files.add ("timbres.json", text (R"([ "not", "an", "object" ])"));
         files.add ("design00.zip", zip ({ { "a.flac", flac (tone (800, 100, 0.5)) } }));
-        auto sounds = loadRecordedSounds (files.resources());
+        auto sounds = listSounds (files.resources());
         EXPECT_EQ (sounds.size(), c.sounds) << c.json;
         applyTimbres (sounds, files.resources());
         for (const auto& s : sounds)
@@ -155,7 +207,7 @@ TEST (Catalogue, BrokenTablesContributeNothing)
             EXPECT_TRUE (s.timbre.isEmpty());
         }
     }
-    EXPECT_TRUE (loadRecordedSounds ({}).empty());
+    EXPECT_TRUE (listSounds ({}).empty());
 }
 
 TEST (Catalogue, DamagedArchivesGiveOnlyWhatStillDecodes)
@@ -170,17 +222,25 @@ TEST (Catalogue, DamagedArchivesGiveOnlyWhatStillDecodes)
     for (size_t cut = 0; cut < archive.getSize(); cut += 37)
     {
         std::vector<std::uint8_t> damaged (bytes, bytes + cut);
-        for (const auto& [name, samples] : decodeArchive (damaged.data(), damaged.size()))
-            EXPECT_TRUE (samples.size() == 3000 || samples.size() == 2000 || samples.size() == 1000) << name;
+        for (const auto& entry : listArchive (damaged.data(), damaged.size()))
+        {
+            EXPECT_TRUE (entry.length == 3000 || entry.length == 2000 || entry.length == 1000) << entry.name;
+            std::vector<std::int16_t> out ((size_t) entry.length);
+            decodeEntry (entry, out.data(), 5760);
+        }
 
         std::vector<std::uint8_t> scribbled (bytes, bytes + archive.getSize());
         for (int i = 0; i < 8; ++i)
             scribbled[(size_t) random.nextInt ((int) scribbled.size())] = (std::uint8_t) random.nextInt (256);
-        for (const auto& entry : decodeArchive (scribbled.data(), scribbled.size()))
-            EXPECT_FALSE (entry.second.empty());
+        for (const auto& entry : listArchive (scribbled.data(), scribbled.size()))
+        {
+            ASSERT_GT (entry.length, 0);
+            std::vector<std::int16_t> out ((size_t) entry.length);
+            decodeEntry (entry, out.data(), 5760); // whatever the stream still gives, in bounds
+        }
     }
-    EXPECT_EQ (decodeArchive (archive.getData(), archive.getSize()).size(), 3u);
-    EXPECT_TRUE (decodeArchive (nullptr, 0).empty());
+    EXPECT_EQ (listArchive (archive.getData(), archive.getSize()).size(), 3u);
+    EXPECT_TRUE (listArchive (nullptr, 0).empty());
 }
 
 TEST (Normalisation, RmsOrPeakWhicheverComesFirst)
@@ -237,10 +297,25 @@ TEST (Bank, BuildsSynthesisedThenRecordedSoundsWithTimbresAndIndex)
     EXPECT_EQ (bank.sounds[1].timbre, "");
     EXPECT_EQ (bank.index.size(), bank.sounds.size() - 1); // one duplicate name
 
-    // Decoding alongside the synthesiser gives what decoding alone gives.
-    const auto recorded = loadRecordedSounds (files.resources());
+    // Nothing is made until asked for; a synthesised sound comes with the other styles of its
+    // colour and role, and is the synthesiser's rendering.
+    for (int i = 0; i < (int) bank.sounds.size(); ++i)
+        ASSERT_FALSE (bank.isPrepared (i)) << i;
+    bank.prepare (96 + 13);
+    const auto rendered = DrumSynth::render (1, 1);
+    for (int style = 0; style < 3; ++style)
+    {
+        EXPECT_TRUE (bank.isPrepared (96 * style + 13));
+        EXPECT_EQ (bank.sounds[(size_t) (96 * style + 13)].samples[0], rendered[(size_t) style]);
+    }
+    EXPECT_FALSE (bank.isPrepared (13 + 1));
+
+    // The recorded sounds are those the catalogues list, with their variants' lengths.
+    const auto recorded = listSounds (files.resources());
+    ASSERT_EQ (recorded.size(), 7u);
     for (size_t i = 0; i < recorded.size(); ++i)
-        EXPECT_EQ (bank.sounds[288 + i].samples, recorded[i].samples) << i;
+        EXPECT_EQ (bank.sounds[288 + i].name, recorded[i].name) << i;
+    EXPECT_EQ (bank.sounds[288].samples[1].size(), 3000u);
 
     struct Identification
     {

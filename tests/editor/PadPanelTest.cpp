@@ -313,9 +313,9 @@ TEST_F (PadContent, EnvelopesMatchTheirDefinitionForLayeredAndUnlayeredSounds)
     pads.update (sequence, 0);
 
     const auto& four = sounds[(size_t) layered].samples;
-    EXPECT_TRUE (near (pads.keys[0].envelope, referenceEnvelope (four[3]))) << "layer 3 of 4";
-    EXPECT_FALSE (near (pads.keys[0].envelope, referenceEnvelope (four[0])));
-    EXPECT_TRUE (near (pads.keys[1].envelope, referenceEnvelope (sounds[(size_t) unlayered].samples[0])));
+    EXPECT_TRUE (near (pads.keys[0].envelope, referenceEnvelope (four[3].toVector()))) << "layer 3 of 4";
+    EXPECT_FALSE (near (pads.keys[0].envelope, referenceEnvelope (four[0].toVector())));
+    EXPECT_TRUE (near (pads.keys[1].envelope, referenceEnvelope (sounds[(size_t) unlayered].samples[0].toVector())));
     EXPECT_FLOAT_EQ (*std::max_element (pads.keys[0].envelope.begin(), pads.keys[0].envelope.end()), 1.0f);
 
     // A sound without variants, or with an empty one, leaves the zeros.

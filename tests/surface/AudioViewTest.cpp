@@ -84,3 +84,19 @@ TEST (ClipHandle, ASmallMoveIsStillAClick)
     EXPECT_EQ (sources, 0);
     EXPECT_FALSE (handle.isDragging());
 }
+
+TEST (SurfaceAudioView, RangeKeysGoToTheClipPanelUnlessShiftIsHeld)
+{
+    SurfaceRig rig;
+    placeClip (rig, 2, media (ramp (1, 4410)));
+    rig.access.selectedTrack() = 2;
+    rig.surface.showView (Surface::View::audio);
+    const auto command = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+
+    EXPECT_TRUE (rig.surface.keyPressed (juce::KeyPress ('c', command, 0)));
+    EXPECT_TRUE (rig.surface.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_FALSE (rig.surface.keyPressed (juce::KeyPress ('c', command | shift, 0)));
+
+    rig.surface.showView (Surface::View::steps); // an audio track's step row has no range keys
+    EXPECT_FALSE (rig.surface.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+}

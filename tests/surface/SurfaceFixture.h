@@ -51,6 +51,15 @@ struct SurfaceTestAccess
     PadPanel& pads() { return s.pads; }
     AudioPanel& audioPanel() { return s.audioPanel; }
 
+    // Editing, keys and the history.
+    int auditionPitch() { return s.auditionPitch; }
+    int dragMode() { return s.dragMode; }
+    const std::array<bool, limits::pads>& heldPadKeys() { return s.heldPadKeys; }
+    juce::ComboBox& gridBox() { return s.gridBox; }
+    juce::TextButton& undoButton() { return s.undoButton; }
+    juce::TextButton& redoButton() { return s.redoButton; }
+    const juce::Rectangle<float>& stripBounds() { return s.stripBounds; }
+
     /** Every laid-out child by the key the layout tests use. */
     juce::Component* control (const juce::String& key)
     {

@@ -262,7 +262,7 @@ int main (int argc, char** argv)
             {
                 const auto& s = sounds[(size_t) style];
                 synthTimbres[(size_t) (colours * roles * style + roles * colour + role)]
-                    = { s.name, juce::String (timbreText (analyse (s.samples.front(), sampleRate))) };
+                    = { s.name, juce::String (timbreText (analyse (s.samples.front().toVector(), sampleRate))) };
             }
         });
         for (const auto& [name, timbre] : synthTimbres)

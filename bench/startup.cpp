@@ -1,0 +1,133 @@
+// Start-up cost and resident memory, each measured in a fresh process (the sound bank is built
+// once per process): the CPU time from loading the plug-in to its first processed block, then of
+// a second instance in the same process, and the resident memory after each; once through the
+// built VST3 bundle as a host loads it, once on the processor linked in, where the resident
+// memory is also taken with every sound of the library made. Goals: first block at most 0.5 s of
+// CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
+//   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
+
+#include "core/Processor.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+using namespace kelvo;
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+double residentMegabytes()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getDoubleValue() / 1024.0; // kB
+}
+
+void firstBlock (juce::AudioProcessor& processor)
+{
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+juce::String bundle = KELVO_VST3_BUNDLE;
+
+std::unique_ptr<juce::AudioProcessor> loadBundle (juce::VST3PluginFormat& format)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle);
+    if (found.isEmpty())
+        return {};
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+}
+
+/** One measurement, run in a child process: prints "first second rss1 rss2 [rssFull]". */
+int measure (bool hosted)
+{
+    juce::VST3PluginFormat format;
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+    const auto make = [&]() -> bool
+    {
+        instances.push_back (hosted ? loadBundle (format) : std::make_unique<Processor>());
+        if (instances.back() == nullptr)
+            return false;
+        firstBlock (*instances.back());
+        return true;
+    };
+
+    const auto t0 = cpuSeconds();
+    if (! make())
+        return 1;
+    const auto t1 = cpuSeconds();
+    const auto rss1 = residentMegabytes();
+    make();
+    const auto t2 = cpuSeconds();
+    const auto rss2 = residentMegabytes();
+
+    std::printf ("%.6f %.6f %.1f %.1f", t1 - t0, t2 - t1, rss1, rss2);
+    if (! hosted)
+    {
+        instances.pop_back();
+        static_cast<Processor&> (*instances.front()).bank->prepareAll();
+        std::printf (" %.1f", residentMegabytes());
+    }
+    std::printf ("\n");
+    return 0;
+}
+
+juce::StringArray runChild (const char* self, const char* mode, const juce::String& bundlePath)
+{
+    juce::ChildProcess child;
+    if (! child.start (juce::StringArray { self, mode, bundlePath }, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto out = child.readAllProcessOutput();
+    return juce::StringArray::fromTokens (out.trim(), " ", "");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::String mode = argc > 1 ? argv[1] : "";
+    if (argc > 2)
+        bundle = argv[2];
+    if (mode == "--hosted")
+        return measure (true);
+    if (mode == "--in-process")
+        return measure (false);
+    if (argc > 1)
+        bundle = argv[1];
+
+    for (const auto* mode : { "--hosted", "--in-process" })
+    {
+        const auto values = runChild (argv[0], mode, bundle);
+        if (values.size() < 4)
+        {
+            std::printf ("%s: the measurement failed\n", mode);
+            continue;
+        }
+        std::printf ("%-12s first block %.3f s CPU, second instance %.1f ms CPU; resident %.0f MB, with two instances %.0f MB",
+                     mode + 2, values[0].getDoubleValue(), values[1].getDoubleValue() * 1000.0,
+                     values[2].getDoubleValue(), values[3].getDoubleValue());
+        if (values.size() > 4)
+            std::printf (", every sound made %.0f MB", values[4].getDoubleValue());
+        std::printf ("\nratio %s first block / 0.5 s = %.2f\nratio %s second instance / 20 ms = %.2f\nratio %s resident / 200 MB = %.2f\n",
+                     mode + 2, values[0].getDoubleValue() / 0.5, mode + 2, values[1].getDoubleValue() / 0.02,
+                     mode + 2, values[2].getDoubleValue() / 200.0);
+        if (values.size() > 4)
+            std::printf ("ratio %s resident with every sound / 200 MB = %.2f\n", mode + 2, values[4].getDoubleValue() / 200.0);
+    }
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "EditingWindow.h"
+
+using namespace kelvo;
+using namespace kelvo::testing;
+
+namespace
+{
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    struct PianoRoll : ::testing::Test
+    {
+        void SetUp() override
+        {
+            if (! hasDisplay())
+                GTEST_SKIP() << "no display";
+            w.emplace();
+            w->blankPattern();
+            w->surface.showView (Surface::View::midi);
+        }
+
+        std::optional<EditingWindow> w;
+    };
+}
+
+// Add, move, resize and delete a note on each time grid; each gesture is one undo entry.
+TEST_F (PianoRoll, NotesAreAddedMovedResizedAndDeletedOnEveryTimeGrid)
+{
+    const struct { int gridId, added, moved; } grids[] { { 1, 3, 8 }, { 2, 2, 6 }, { 3, 0, 4 } };
+    for (const auto& g : grids)
+    {
+        SCOPED_TRACE (g.gridId);
+        w->blankPattern();
+        w->access.gridBox().setSelectedId (g.gridId, juce::dontSendNotification);
+        auto& win = w->window;
+        const auto entries = w->surface.undoStack.size();
+
+        // A click on the fourth visible sixteenth adds a one-sixteenth note at the grid's cell.
+        win.click (w->cell (3, 60));
+        ASSERT_TRUE (w->stepAt (0, g.added).on);
+        EXPECT_EQ (w->stepAt (0, g.added).pitch, 60);
+        EXPECT_EQ (w->stepAt (0, g.added).len, 1);
+        EXPECT_EQ (w->access.dragMode(), 0);
+        EXPECT_EQ (w->surface.undoStack.size(), entries + 1);
+
+        // Dragging it five sixteenths right and two notes up moves it, snapped to the grid.
+        win.dragFromTo (w->cell (g.added, 60), w->cell (g.added + 5, 62));
+        EXPECT_FALSE (w->stepAt (0, g.added).on);
+        ASSERT_TRUE (w->stepAt (0, g.moved).on);
+        EXPECT_EQ (w->stepAt (0, g.moved).pitch, 62);
+        EXPECT_EQ (w->surface.undoStack.size(), entries + 2);
+
+        // A press near its right edge resizes: four columns right of its start gives length 5,
+        // left of its start length 1.
+        const auto edge = w->surface.noteRect (g.moved, w->stepAt (0, g.moved)).getRight() - 3.0f;
+        const auto y = w->cell (0, 62).y;
+        win.press ({ edge, y });
+        win.drag (w->cell (g.moved + 4, 62));
+        EXPECT_EQ (w->stepAt (0, g.moved).len, 5);
+        win.drag (w->cell (g.moved - 1, 62));
+        EXPECT_EQ (w->stepAt (0, g.moved).len, 1);
+        win.drag (w->cell (g.moved + 2, 62));
+        win.release (w->cell (g.moved + 2, 62));
+        EXPECT_EQ (w->stepAt (0, g.moved).len, 3);
+        EXPECT_EQ (w->surface.undoStack.size(), entries + 3);
+
+        // A right click on the note deletes it; on an empty cell it only selects.
+        win.press (w->cell (g.moved, 62), right);
+        win.release (w->cell (g.moved, 62));
+        EXPECT_FALSE (w->stepAt (0, g.moved).on);
+        win.press (w->cell (12, 70), right);
+        win.release (w->cell (12, 70));
+        EXPECT_FALSE (w->stepAt (0, 12).on);
+        EXPECT_EQ (w->access.selectedStep(), 12 - 12 % (1 << (g.gridId - 1)));
+    }
+}
+
+TEST_F (PianoRoll, ANoteNeverOverwritesAnotherAndAVerticalDragChangesThePitchInPlace)
+{
+    auto& win = w->window;
+    win.click (w->cell (2, 60));
+    win.click (w->cell (6, 64));
+    ASSERT_TRUE (w->stepAt (0, 2).on && w->stepAt (0, 6).on);
+
+    win.press (w->cell (2, 60));
+    win.drag (w->cell (6, 60)); // straight onto the other note
+    win.release (w->cell (6, 60));
+    EXPECT_TRUE (w->stepAt (0, 2).on);
+    EXPECT_EQ (w->stepAt (0, 2).pitch, 60);
+    EXPECT_EQ (w->stepAt (0, 6).pitch, 64);
+
+    win.dragFromTo (w->cell (2, 60), w->cell (2, 55));
+    EXPECT_TRUE (w->stepAt (0, 2).on);
+    EXPECT_EQ (w->stepAt (0, 2).pitch, 55);
+}
+
+TEST_F (PianoRoll, ACycledTrackIsEditedAtItsStoredPosition)
+{
+    w->rig.change ([] (Sequence& s) { s.cycle[0] = 4; });
+    w->surface.setRollStart (8);
+    w->window.click (w->cell (1, 60)); // position 9
+    EXPECT_TRUE (w->rig.processor.snapshot().pages.read (0)[0][1].on);
+    EXPECT_FALSE (w->rig.processor.snapshot().pages.read (0)[0][9].on);
+}
+
+// The velocity lane: top 127, bottom edge 1; only the step pressed changes, in one undo entry.
+TEST_F (PianoRoll, VelocityIsDrawnOnThePressedStepOnly)
+{
+    auto& win = w->window;
+    win.click (w->cell (4, 60));
+    win.click (w->cell (5, 60));
+    const auto entries = w->surface.undoStack.size();
+    const auto lane = w->access.stripBounds();
+    const float x = w->cell (4, 60).x;
+
+    win.press ({ x, lane.getY() });
+    EXPECT_EQ (w->stepAt (0, 4).vel, 127);
+    win.drag ({ x, lane.getCentreY() });
+    EXPECT_EQ (w->stepAt (0, 4).vel, (int) ((lane.getBottom() - lane.getCentreY()) * 127.0f / lane.getHeight()));
+    win.drag ({ w->cell (5, 60).x, lane.getBottom() - 1.0f });
+    win.release ({ w->cell (5, 60).x, lane.getBottom() - 1.0f });
+    EXPECT_EQ (w->stepAt (0, 4).vel, 1);
+    EXPECT_EQ (w->stepAt (0, 5).vel, 100);
+    EXPECT_EQ (w->surface.undoStack.size(), entries + 1);
+}
+
+TEST_F (PianoRoll, TheKeyboardAuditionsTheKeysUnderTheMouse)
+{
+    auto& win = w->window;
+    const juce::Point<float> key { 240.0f, w->cell (0, 64).y };
+    w->voicesOn (0);
+    win.press (key);
+    EXPECT_EQ (w->access.auditionPitch(), 64);
+    EXPECT_EQ (w->voicesOn (0), 1);
+    win.drag (key.withY (w->cell (0, 67).y));
+    EXPECT_EQ (w->access.auditionPitch(), 67);
+    win.release (key.withY (w->cell (0, 67).y));
+    EXPECT_EQ (w->access.auditionPitch(), -1);
+    EXPECT_TRUE (w->surface.undoStack.empty());
+}
+
+// The wheel keeps fractions: 0.05 moves the pitch window one note every second event.
+TEST_F (PianoRoll, TheWheelScrollsPitchAndTimeKeepingFractions)
+{
+    const auto at = w->cell (8, 60);
+    const int floor = w->access.pitchFloor();
+    w->wheel (at, 0.0f, 0.05f);
+    EXPECT_EQ (w->access.pitchFloor(), floor);
+    w->wheel (at, 0.0f, 0.05f);
+    EXPECT_EQ (w->access.pitchFloor(), floor + 1);
+    w->wheel (at, 0.0f, -0.5f); // -6 + 0.2 kept: five notes down
+    EXPECT_EQ (w->access.pitchFloor(), floor - 4);
+
+    w->wheel (at, -0.5f, 0.1f); // mostly sideways: time
+    EXPECT_EQ (w->access.rollStart(), 6);
+    w->wheel (at, 1.0f, 0.0f);
+    EXPECT_EQ (w->access.rollStart(), 0);
+
+    w->wheel ({ 150.0f, 300.0f }, 0.0f, 1.0f); // outside the roll
+    EXPECT_EQ (w->access.pitchFloor(), floor - 4);
+    w->surface.showView (Surface::View::steps);
+    w->wheel (at, 0.0f, 1.0f);
+    EXPECT_EQ (w->access.pitchFloor(), floor - 4);
+}
