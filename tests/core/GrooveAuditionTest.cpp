@@ -32,7 +32,7 @@ bool waitForBlocks (const std::atomic<int>& blocks, int count)
 
 TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvo-favourites", {}, false);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvo-favourites-" + juce::Uuid().toString(), {}, false);
 
     Processor processor;
     processor.prepareToPlay (48000.0, 256);

@@ -33,7 +33,7 @@ struct OwnTemporaryDirectory
     }
     const juce::String saved = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("kelvo-clip-handle", {}, false);
+                                  .getNonexistentChildFile ("kelvo-clip-handle-" + juce::Uuid().toString(), {}, false);
 };
 
 juce::MemoryBlock bytesOf (const juce::MidiFile& clip)
