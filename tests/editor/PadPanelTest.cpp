@@ -136,7 +136,8 @@ TEST_F (Pads, StrikesTriggerOnMouseDownWithTheVelocityOfTheirHeight)
     // A strike from elsewhere (keyboard, accessibility) uses the resting velocity.
     struck.clear();
     pads->keys[9].triggerClick();
-    PanelWindow::pump();
+    PanelWindow::pumpUntil ([this] { return ! struck.empty(); }); // clicks arrive asynchronously
+    PanelWindow::pumpPending();
     EXPECT_EQ (struck, (std::vector<std::pair<int, int>> { { 9, 106 } }));
     EXPECT_FALSE (pads->keys[9].getWantsKeyboardFocus());
     EXPECT_FALSE (pads->keys[9].getMouseClickGrabsKeyboardFocus());

@@ -153,7 +153,12 @@ TEST_F (Rack, HostChangesAreShownWithoutBeingWrittenBack)
         on->setValueNotifyingHost (0.0f);
     });
     automation.join();
-    PanelWindow::pump (60);
+    // The attachments pass the values on asynchronously.
+    PanelWindow::pumpUntil ([this]
+    {
+        return rack->knobs[0].getValue() == 80.0 && rack->sends[5].getValue() == 45.0 && ! rack->switches[0].getToggleState();
+    });
+    PanelWindow::pumpPending();
     processor.removeListener (&host);
 
     EXPECT_EQ (rack->knobs[0].getValue(), 80.0);
