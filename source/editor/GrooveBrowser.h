@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Accessibility.h"
 #include "pattern/Pattern.h"
 
 #include <JuceHeaders.h>
@@ -144,7 +145,7 @@ private:
 
 public:
     juce::TextEditor search;
-    juce::ComboBox bankBox;
+    TitledComboBox bankBox;
     juce::TextButton previewButton { "Preview" }, favouritesButton { "Favourites" }, clearButton { "Clear filters" },
                      closeButton { "Close" }, loadButton { "Load preset" }, rhythmButton { "Rhythm only" };
     juce::ListBox list;

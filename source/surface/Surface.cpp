@@ -65,6 +65,7 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
     buildValueKnobs();
     buildMasterSection();
     buildEditingHooks();
+    buildFocusOrder();
 
     refreshSounds();
     sync();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Processor.h"
+#include "editor/Accessibility.h"
 #include "editor/AudioPanel.h"
 #include "editor/ClipHandle.h"
 #include "editor/Look.h"
@@ -194,6 +195,10 @@ private:
     void buildValueKnobs();
     void buildMasterSection();
 
+    // The Tab order and the accessible titles (FocusOrder.cpp).
+    void buildFocusOrder();
+    void titleValueKnobs();
+
     // Layout (Layout.cpp).
     int layoutWidth() const noexcept { return juce::jmax (getWidth(), 1280); }
     int timelineLimit() const noexcept { return juce::jmax (16, sequence.length()); }
@@ -295,7 +300,7 @@ private:
     juce::TextButton stepsButton, midiButton, padButton, audioButton, editButton, chainButton;
     juce::TextButton undoButton, redoButton;
     juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
-    juce::ComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
+    TitledComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
     juce::TextEditor search;
     juce::ListBox soundList;
     juce::ScrollBar pitchBar { true }, timelineBar { false };

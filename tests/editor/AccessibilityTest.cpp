@@ -1,0 +1,298 @@
+#include "core/Processor.h"
+#include "editor/AboutPanel.h"
+#include "editor/Editor.h"
+#include "editor/GrooveBrowser.h"
+#include "editor/PadPanel.h"
+#include "surface/Surface.h"
+
+#include "surface/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+
+// The keyboard's way through the editor: Tab and Shift+Tab, pressed through the window's peer,
+// walk every control of what is on screen once per cycle, and a screen reader knows each control
+// by a title.
+using namespace kelvo;
+
+namespace
+{
+    juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
+    /** Something the user can click and operate: the framework's widgets. A widget's own parts (a
+        slider's buttons, a list's rows and scroll bars) belong to it. Pads are played with the
+        mouse and the pad keys and never take the focus. */
+    bool isControl (const juce::Component& c)
+    {
+        if (dynamic_cast<const PadPanel::Key*> (&c) != nullptr)
+            return false;
+        return dynamic_cast<const juce::Button*> (&c) != nullptr || dynamic_cast<const juce::Slider*> (&c) != nullptr
+               || dynamic_cast<const juce::ComboBox*> (&c) != nullptr || dynamic_cast<const juce::TextEditor*> (&c) != nullptr
+               || dynamic_cast<const juce::ListBox*> (&c) != nullptr || dynamic_cast<const juce::ScrollBar*> (&c) != nullptr;
+    }
+
+    /** The controls inside `parent` that are on screen, enabled and take clicks. */
+    void collectControls (juce::Component& parent, std::vector<juce::Component*>& controls)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (! isControl (*child))
+            {
+                collectControls (*child, controls);
+                continue;
+            }
+            bool clicks = false, childClicks = false;
+            child->getInterceptsMouseClicks (clicks, childClicks);
+            if (child->isShowing() && child->isEnabled() && (clicks || childClicks))
+                controls.push_back (child);
+        }
+    }
+
+    juce::String titleOf (juce::Component* c)
+    {
+        if (c == nullptr)
+            return "(nothing)";
+        auto* handler = c->getAccessibilityHandler();
+        return handler != nullptr ? handler->getTitle() : juce::String();
+    }
+
+    /** How a failure names a component: its title, else its name, else its type. */
+    juce::String describe (juce::Component* c)
+    {
+        if (c == nullptr)
+            return "(nothing)";
+        auto text = titleOf (c);
+        if (text.isEmpty())
+            text = c->getName();
+        if (auto* b = dynamic_cast<juce::Button*> (c); text.isEmpty() && b != nullptr)
+            text = b->getButtonText();
+        return "'" + text + "' (" + typeid (*c).name() + ")";
+    }
+
+    /** The first control on screen inside `parent` with this accessible title. */
+    juce::Component* findByTitle (juce::Component& parent, const juce::String& title)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == title)
+                return child;
+            if (auto* found = findByTitle (*child, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    struct EditorWindow
+    {
+        EditorWindow()
+        {
+            juce::JUCEApplicationBase::createInstance = &noApplication; // X error handlers, as in a host
+            window.reset (processor.createEditor());
+            editor = dynamic_cast<Editor*> (window.get());
+            editor->setSize (1280, 800);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            editor->toFront (true);
+            for (int i = 0; i < 50 && ! editor->getPeer()->isFocused(); ++i)
+            {
+                editor->getPeer()->grabFocus();
+                kelvo::testing::pumpMessages (10);
+            }
+        }
+
+        ~EditorWindow()
+        {
+            editor->removeFromDesktop();
+        }
+
+        void tab (bool forwards)
+        {
+            editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey,
+                                                               forwards ? juce::ModifierKeys() : juce::ModifierKeys::shiftModifier, 0));
+        }
+
+        static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+
+        /** Focuses `container`, then walks with Tab from its first control until the focus comes
+            back to it, checking every stop; then walks the same cycle backwards with Shift+Tab. */
+        void checkCycle (juce::Component& container, const std::string& state)
+        {
+            SCOPED_TRACE (state);
+            container.grabKeyboardFocus();
+            ASSERT_EQ (focused(), &container);
+            tab (true);
+            auto* first = focused();
+            ASSERT_TRUE (first != nullptr && container.isParentOf (first)) << "Tab went to " << describe (first);
+
+            std::vector<juce::Component*> cycle { first };
+            for (int i = 0; i < 400; ++i)
+            {
+                tab (true);
+                if (focused() == first)
+                    break;
+                cycle.push_back (focused());
+            }
+            ASSERT_EQ (focused(), first) << "Tab never came back to " << describe (first);
+            if (juce::SystemStats::getEnvironmentVariable ("KELVO_PRINT_FOCUS", {}).isNotEmpty())
+                for (auto* stop : cycle)
+                    std::cout << state << ": " << describe (stop) << "\n";
+
+            std::map<juce::Component*, int> visits;
+            for (auto* stop : cycle)
+            {
+                ASSERT_NE (stop, nullptr);
+                ++visits[stop];
+                EXPECT_TRUE (container.isParentOf (stop)) << describe (stop) << " is outside";
+                EXPECT_TRUE (stop->isShowing()) << describe (stop) << " is not showing";
+                EXPECT_TRUE (stop->isEnabled()) << describe (stop) << " is disabled";
+                EXPECT_TRUE (titleOf (stop).isNotEmpty()) << describe (stop) << " has no title";
+            }
+
+            std::vector<juce::Component*> controls;
+            collectControls (container, controls);
+            for (auto* control : controls)
+                EXPECT_EQ (visits[control], 1) << describe (control) << " is reached " << visits[control] << " times";
+
+            // Backwards: the same stops in the reverse order.
+            for (size_t i = cycle.size(); i-- > 0;)
+            {
+                tab (false);
+                ASSERT_EQ (focused(), cycle[i]) << "Shift+Tab reached " << describe (focused()) << " in place of "
+                                                << describe (cycle[i]);
+            }
+
+            // Tab and Shift+Tab on the container itself enter at either end.
+            container.grabKeyboardFocus();
+            tab (false);
+            EXPECT_EQ (focused(), cycle.back()) << describe (focused());
+        }
+
+        Processor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+        Editor* editor = nullptr;
+    };
+
+    bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+}
+
+TEST (Accessibility, TabWalksEveryControlOfEachViewOnce)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+
+    const std::pair<Surface::View, const char*> views[] { { Surface::View::steps, "steps" }, { Surface::View::midi, "midi" },
+                                                          { Surface::View::pad, "pad" }, { Surface::View::audio, "audio" } };
+    for (const auto& [view, name] : views)
+    {
+        surface.showView (view);
+        w.checkCycle (surface, std::string ("view ") + name);
+    }
+
+    // More tracks than rows: the grid's track scroll bar joins the cycle.
+    w.processor.change ([] (Sequence& s) { s.tracks = 12; }, true);
+    surface.sync();
+    surface.showView (Surface::View::steps);
+    w.checkCycle (surface, "steps view with 12 tracks");
+    EXPECT_NE (findByTitle (surface, "Track scrollbar"), nullptr);
+}
+
+TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+
+    w.editor->setAboutVisible (true);
+    w.checkCycle (w.editor->getAbout(), "about panel");
+    w.editor->setAboutVisible (false);
+
+    w.editor->favouritesFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kelvo-access-favourites");
+    w.editor->browse();
+    auto* browser = w.editor->getBrowser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (EditorWindow::focused(), &browser->search); // opening focuses the search field
+    w.checkCycle (*browser, "groove browser");
+    browser->setVisible (false);
+}
+
+TEST (Accessibility, TitlesAndHelpFollowTheLayout)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+    surface.showView (Surface::View::steps);
+
+    // title, component name (empty: none required), help (the tooltip)
+    const struct { const char* title; const char* name; const char* help; } expected[] {
+        { "Browse grooves", "Browse grooves", "Search all grooves and favourites (Ctrl+F)" },
+        { "Previous preset", "", "Previous factory preset" },
+        { "Next preset", "", "Next factory preset" },
+        { "Stop", "", "Stop, disarm recording and return to the start" },
+        { "Rec", "", "Start or end an overdub. With the host clock, arm and roll the DAW." },
+        { "Sync", "Sync", "Choose the sequencer clock or play incoming MIDI only" },
+        { "About", "About", "About Kelvo Lab" },
+        { "Tempo", "Tempo", "" },
+        { "Preset bank", "Preset bank", "Preset bank" },
+        { "Factory kit and rhythm", "Factory kit and rhythm", nullptr }, // its tooltip follows the program
+        { "Search sounds", "", "Search all categories" },
+        { "Instrument family", "Instrument family", "Instrument family" },
+        { "Sound collection", "Sound collection", "Sound collection" },
+        { "Sounds", "", "Click to preview. Drag onto an instrument name to replace its sound, or between tracks to insert." },
+        { "STEPS", "", "Step matrix" },
+        { "MIDI", "", "Edit this instrument in the piano roll" },
+        { "Pattern length in sixteenths", "Pattern length in sixteenths", "Pattern length in sixteenths" },
+        { "Sixteenth-note swing", "Sixteenth-note swing", "Sixteenth-note swing" },
+        { "Block to edit", "Block to edit", "Block to edit" },
+        { "Drag MIDI", "Drag MIDI", "Drag a MIDI clip out. Click for range and mapping." },
+        { "Velocity", "Step value", "Step value" },
+        { "Probability", "Step value", "Step value" },
+        { "Master output", "", "Master output" },
+        { "Master Punch", "Master Punch", "Soften or emphasise drum attacks. Double-click to reset." },
+        { "Zoom in", "Zoom in", "Zoom in around the selected step" },
+        { "Fit timeline", "Fit timeline", "Fit the full pattern" },
+        { "Clear Steps", "Clear Steps", "Clear the notes on every track, including hidden steps" },
+        { "Follow", "Follow", "Scroll the timeline with playback" },
+        { "Mute track 2", "mute2", "Mute track 2" },
+        { "Track 1 tune", "tune1", "Track 1 tune" },
+        { "Fill track 3", "Fill 3", "Fill this track in the selection or full pattern" },
+        { "Drive mix", "driveMix", "driveMix" },
+        { "Room send", "toRoom", "Room send amount" },
+        { "Track cycle", "Track cycle", "Repeat this track every N steps. Zero follows the pattern." },
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.title);
+        auto* c = findByTitle (surface, e.title);
+        ASSERT_NE (c, nullptr);
+        if (juce::String (e.name).isNotEmpty())
+        {
+            EXPECT_EQ (c->getName(), juce::String (e.name));
+        }
+        if (e.help != nullptr)
+        {
+            EXPECT_EQ (c->getAccessibilityHandler()->getHelp(), juce::String (e.help));
+        }
+    }
+
+    // A combo box is announced by its title, with the chosen item as its value.
+    auto* family = findByTitle (surface, "Instrument family");
+    ASSERT_NE (family, nullptr);
+    auto* value = family->getAccessibilityHandler()->getValueInterface();
+    ASSERT_NE (value, nullptr);
+    EXPECT_EQ (value->getCurrentValueAsString(), juce::String ("All instruments"));
+
+    // The value knobs take the captions of the view.
+    surface.showView (Surface::View::midi);
+    EXPECT_NE (findByTitle (surface, "Pitch"), nullptr);
+    EXPECT_NE (findByTitle (surface, "Length"), nullptr);
+    EXPECT_EQ (findByTitle (surface, "Probability"), nullptr);
+}
