@@ -46,6 +46,7 @@ AboutPanel::AboutPanel (std::function<void()> closeCallback)
 
     addAndMakeVisible (link);
     addAndMakeVisible (close);
+    makeTabStop (link);
 }
 
 juce::Rectangle<int> AboutPanel::card() const noexcept

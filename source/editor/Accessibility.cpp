@@ -100,6 +100,11 @@ void makeTabStop (juce::Component& control, const juce::String& title, int order
     if (auto* tip = dynamic_cast<juce::SettableTooltipClient*> (&control); tip != nullptr && control.getHelpText().isEmpty())
         control.setHelpText (tip->getTooltip());
 
+    // The skin draws the focus of buttons, boxes and text fields; these get a ring around them.
+    if (dynamic_cast<juce::Slider*> (&control) != nullptr || dynamic_cast<juce::ScrollBar*> (&control) != nullptr
+        || dynamic_cast<juce::ListBox*> (&control) != nullptr || dynamic_cast<juce::HyperlinkButton*> (&control) != nullptr)
+        control.setHasFocusOutline (true);
+
     if (auto* slider = dynamic_cast<juce::Slider*> (&control))
     {
         slider->setWantsKeyboardFocus (true);

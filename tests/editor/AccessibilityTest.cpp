@@ -204,6 +204,67 @@ TEST (Accessibility, TabWalksEveryControlOfEachViewOnce)
     EXPECT_NE (findByTitle (surface, "Track scrollbar"), nullptr);
 }
 
+TEST (Accessibility, TabFromASlidersTextBoxMovesOnFromTheSlider)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+    surface.showView (Surface::View::steps);
+
+    auto* length = dynamic_cast<juce::Slider*> (findByTitle (surface, "Pattern length in sixteenths"));
+    auto* swing = findByTitle (surface, "Sixteenth-note swing");
+    auto* audio = findByTitle (surface, "AUDIO");
+    ASSERT_TRUE (length != nullptr && swing != nullptr && audio != nullptr);
+    juce::Label* box = nullptr;
+    for (auto* child : length->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+
+    // Typing a value and pressing Tab keeps the value and moves to the next control.
+    box->showEditor();
+    ASSERT_TRUE (length->hasKeyboardFocus (true));
+    box->getCurrentTextEditor()->selectAll();
+    for (auto c : juce::String ("40"))
+        w.editor->getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+    w.tab (true);
+    EXPECT_EQ (EditorWindow::focused(), swing) << describe (EditorWindow::focused());
+    EXPECT_EQ (surface.sequence.length(), 40);
+
+    // Backwards from inside the box: the control before the slider.
+    box->showEditor();
+    w.tab (false);
+    EXPECT_EQ (EditorWindow::focused(), audio) << describe (EditorWindow::focused());
+}
+
+TEST (Accessibility, AFocusedKnobShowsARing)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+    surface.showView (Surface::View::steps);
+
+    // The punch knob (593, 742, 46 x 46 at 1280 x 800): the ring passes 3 pixels outside it.
+    const auto ringTop = [&]
+    {
+        kelvo::testing::pumpMessages (60); // the outline follows the focus asynchronously
+        const auto image = w.editor->createComponentSnapshot (w.editor->getLocalBounds());
+        for (int y = 738; y <= 742; ++y)
+            if (image.getPixelAt (616, y).getGreen() > 140 && image.getPixelAt (616, y).getBlue() < 140)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE (ringTop());
+    surface.grabKeyboardFocus();
+    w.tab (false); // the last stop of the surface
+    ASSERT_EQ (titleOf (EditorWindow::focused()), juce::String ("Master Punch"));
+    EXPECT_TRUE (ringTop());
+    w.tab (true);
+    EXPECT_FALSE (ringTop());
+}
+
 TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
 {
     if (! haveDisplay())
