@@ -5,11 +5,11 @@
 #include "editor/PadPanel.h"
 #include "surface/Surface.h"
 
+#include "clips/ClipFiles.h"
 #include "surface/MessagePump.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 
 // The keyboard's way through the editor: Tab and Shift+Tab, pressed through the window's peer,
@@ -139,9 +139,6 @@ namespace
                 cycle.push_back (focused());
             }
             ASSERT_EQ (focused(), first) << "Tab never came back to " << describe (first);
-            if (juce::SystemStats::getEnvironmentVariable ("KELVO_PRINT_FOCUS", {}).isNotEmpty())
-                for (auto* stop : cycle)
-                    std::cout << state << ": " << describe (stop) << "\n";
 
             std::map<juce::Component*, int> visits;
             for (auto* stop : cycle)
@@ -195,6 +192,21 @@ TEST (Accessibility, TabWalksEveryControlOfEachViewOnce)
         surface.showView (view);
         w.checkCycle (surface, std::string ("view ") + name);
     }
+
+    // An audio track with a clip: the clip buttons and the six values join the cycle.
+    const auto clip = kelvo::testing::media (kelvo::testing::ramp (2, 4410));
+    w.processor.change ([clip] (Sequence& s)
+    {
+        auto region = std::make_shared<AudioRegion>();
+        region->media = clip;
+        region->end = clip->numSamples();
+        s.regions[2] = region;
+    }, true);
+    surface.sync();
+    surface.showView (Surface::View::audio);
+    w.checkCycle (surface, "audio view with a clip");
+    EXPECT_NE (findByTitle (surface, "Clip gain (dB)"), nullptr);
+    EXPECT_NE (findByTitle (surface, "Zoom in"), nullptr);
 
     // More tracks than rows: the grid's track scroll bar joins the cycle.
     w.processor.change ([] (Sequence& s) { s.tracks = 12; }, true);
