@@ -139,7 +139,8 @@ namespace
         sign, digits with an optional point, an optional exponent. */
     bool isNumberText (const juce::String& text)
     {
-        auto p = text.trim().getCharPointer();
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
         const auto digits = [&p]
         {
             int count = 0;

@@ -65,6 +65,7 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
     buildValueKnobs();
     buildMasterSection();
     buildEditingHooks();
+    buildTrackHooks();
     buildFocusOrder();
 
     refreshSounds();
@@ -181,14 +182,7 @@ void Surface::buildHostedComponents()
 
     clipHandle.setTooltip ("Drag a MIDI clip out. Click for range and mapping.");
     addAndMakeVisible (clipHandle);
-    clipHandle.source = [this]
-    {
-        const bool host = processor.hostSynced.load();
-        const auto* bpm = processor.parameters.getRawParameterValue ("bpm");
-        const double tempo = host ? processor.tempo.load() : (bpm != nullptr ? bpm->load() : 124.0f);
-        return cacheMidiClip (makeMidiClip (sequence, *processor.bank, processor.audibleTracks (sequence.tracks), tempo,
-                                            (MidiScope) exportRange, selectedTrack, exportDrumKeys));
-    };
+    clipHandle.source = [this] { return cacheMidiClip (exportClip()); };
 }
 
 void Surface::buildPatternControls()

@@ -4,6 +4,7 @@
 #include "editor/Accessibility.h"
 #include "editor/AudioPanel.h"
 #include "editor/ClipHandle.h"
+#include "editor/EuclideanEditor.h"
 #include "editor/Look.h"
 #include "editor/PadPanel.h"
 #include "editor/RackPanel.h"
@@ -307,6 +308,93 @@ private:
 
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<Attachment> masterAttachment, punchAttachment, tempoAttachment;
+
+    //==============================================================================================
+    // Track operations, audio import, the Edit, Fill, export and File menus and preset files
+    // (TrackOperations.cpp, AudioImport.cpp, EditMenu.cpp, FillMenu.cpp, ExportMenu.cpp,
+    // FileMenu.cpp, PresetFiles.cpp).
+public:
+    /** Inserts a new sound track playing `sound` at `index`, selects it and plays it once. */
+    void insertSound (int index, int sound);
+
+    /** Adds a track at the end: a new one playing `sound`, or a copy of the selected track. */
+    void appendTrack (int sound, bool duplicate);
+
+    /** Gives the pad's track a sound, first adding tracks up to the pad with the default pad
+        sounds; an audio track given to a pad becomes a sound track. */
+    void assignPad (int pad, int sound);
+
+    /** Adds an empty audio track at the end and opens the audio view on it. */
+    void newAudioTrack();
+
+    /** Reads an audio file into a clip on a new track or on the selected track; a failure is
+        shown in the audio panel and changes nothing. */
+    void importAudio (const juce::File& file, bool asNewTrack);
+
+    /** Asks for an audio file, then imports it; a replace whose destination changed meanwhile
+        imports nothing. */
+    void chooseAudio (bool asNewTrack);
+
+    /** The Edit menu at the Edit button, or (with a screen position) the grid's right-click menu. */
+    void blockMenu (std::optional<juce::Point<int>> at);
+    /** The selected track's Fill menu at a screen position. */
+    void fillMenu (juce::Point<int> at);
+    /** The "Drag MIDI" range and mapping menu at the handle. */
+    void exportMenu();
+    /** The File menu at the File button. */
+    void fileMenu();
+    /** The preset save (true) or open dialog, then the save or the open. */
+    void chooseFile (bool save);
+
+    /** What a menu was opened for; its result is ignored once the pattern or the selection has
+        moved on. */
+    struct MenuOrigin
+    {
+        int track = 0;
+        std::uint32_t generation = 0;
+    };
+    MenuOrigin menuOrigin() const noexcept;
+
+    /** The menus' items, and what choosing item `id` of a menu opened at `origin` does. */
+    juce::PopupMenu editMenuItems (bool atGrid) const;
+    void editMenuChosen (int id, MenuOrigin origin);
+    juce::PopupMenu fillMenuItems() const;
+    void fillMenuChosen (int id, MenuOrigin origin);
+    juce::PopupMenu exportMenuItems() const;
+    void exportMenuChosen (int id);
+    juce::PopupMenu fileMenuItems() const;
+    void fileMenuChosen (int id);
+
+    /** The euclidean editor for `track`, applying its rhythm to that track while it exists. */
+    std::unique_ptr<EuclideanEditor> makeEuclideanEditor (int track);
+
+    /** The MIDI clip of the pattern that "Drag MIDI" drags, for the current range and mapping. */
+    juce::MidiFile exportClip();
+
+    /** What happens to a file chosen in the preset dialogs and the MIDI export dialog (an empty
+        file: the dialog was cancelled). */
+    void presetChosen (bool save, const juce::File& file);
+    void midiFileChosen (const juce::File& file);
+
+    /** Shows `chooser` with `flags` and hands the chosen file (empty when cancelled) to
+        `chosen`; and shows a failure alert. Both default to the real dialogs; tests answer them
+        without a window. */
+    std::function<void (juce::FileChooser& chooser, int flags, std::function<void (const juce::File&)> chosen)> launchChooser;
+    std::function<void (const juce::String& message)> showFailure;
+
+private:
+    void buildTrackHooks();
+    bool savePreset (const juce::File& file);
+    bool openPreset (const juce::File& file);
+    void duplicateBlock();
+    void rhythmTool (int id);
+    void showEuclideanEditor (int track);
+    void exportMidiFile();
+    int soundForNewTrack() const;
+    static void clearSlot (Sequence&, int track);
+
+    std::unique_ptr<juce::FileChooser> chooser;
+    //==============================================================================================
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
 };

@@ -165,11 +165,15 @@ TEST (Render, ListingProgramsDoesNotBuildTheSoundBank)
     for (const auto& line : lines)
         EXPECT_EQ (juce::StringArray::fromTokens (line, "\t", {}).size(), 5) << line;
 
-    // Listing sounds builds the bank (its content is what is listed); listing programs must take
-    // a small part of that memory.
+    // Listing sounds builds the bank (its content is what is listed); listing programs must add
+    // a small part of that memory to what the program needs anyway (its help text, measured the
+    // same way, so a sanitizer's own overhead cancels out).
+    const auto baseline = peakMemory ({ "--help" });
     const auto programs = peakMemory ({ "--list", "programs" });
     const auto sounds = peakMemory ({ "--list", "sounds" });
+    ASSERT_GT (baseline, 0);
     ASSERT_GT (programs, 0);
     ASSERT_GT (sounds, 0);
-    EXPECT_LT (programs * 3, sounds) << programs << " kB for the programs, " << sounds << " kB with the bank";
+    EXPECT_LT ((programs - baseline) * 2, sounds - baseline)
+        << baseline << " kB for the help, " << programs << " kB for the programs, " << sounds << " kB with the bank";
 }
