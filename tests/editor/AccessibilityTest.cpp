@@ -111,22 +111,27 @@ namespace
             editor->removeFromDesktop();
         }
 
+        /** Tab or Shift+Tab, delivered to the window that has the focus. */
         void tab (bool forwards)
         {
-            editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey,
-                                                               forwards ? juce::ModifierKeys() : juce::ModifierKeys::shiftModifier, 0));
+            auto* peer = focused() != nullptr ? focused()->getPeer() : editor->getPeer();
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey,
+                                                  forwards ? juce::ModifierKeys() : juce::ModifierKeys::shiftModifier, 0));
         }
 
         static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
-        /** Focuses `container`, then walks with Tab from its first control until the focus comes
-            back to it, checking every stop; then walks the same cycle backwards with Shift+Tab. */
+        /** Focuses `container` (which passes the focus to its first control, or takes it itself
+            and passes it on at the first Tab), then walks with Tab until the focus comes back to
+            the first control, checking every stop; then walks the same cycle backwards with
+            Shift+Tab. */
         void checkCycle (juce::Component& container, const std::string& state)
         {
             SCOPED_TRACE (state);
             container.grabKeyboardFocus();
-            ASSERT_EQ (focused(), &container);
-            tab (true);
+            const bool takesFocus = focused() == &container;
+            if (takesFocus)
+                tab (true);
             auto* first = focused();
             ASSERT_TRUE (first != nullptr && container.isParentOf (first)) << "Tab went to " << describe (first);
 
@@ -164,10 +169,13 @@ namespace
                                                 << describe (cycle[i]);
             }
 
-            // Tab and Shift+Tab on the container itself enter at either end.
-            container.grabKeyboardFocus();
-            tab (false);
-            EXPECT_EQ (focused(), cycle.back()) << describe (focused());
+            // Shift+Tab on the container itself enters at the other end.
+            if (takesFocus)
+            {
+                container.grabKeyboardFocus();
+                tab (false);
+                EXPECT_EQ (focused(), cycle.back()) << describe (focused());
+            }
         }
 
         Processor processor;
@@ -294,6 +302,31 @@ TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
     EXPECT_EQ (EditorWindow::focused(), &browser->search); // opening focuses the search field
     w.checkCycle (*browser, "groove browser");
     browser->setVisible (false);
+}
+
+TEST (Accessibility, TheEuclideanEditorsCallOutKeepsTabToItsControls)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+    surface.editMenuChosen (35, surface.menuOrigin());
+
+    const auto findBox = [] () -> juce::CallOutBox*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                return box;
+        return nullptr;
+    };
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return findBox() != nullptr && findBox()->isShowing(); }));
+    auto* box = findBox();
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return box->getPeer()->isFocused(); }, 1000));
+    w.checkCycle (*box, "euclidean editor");
+    EXPECT_NE (findByTitle (*box, "Rotation"), nullptr);
+    box->dismiss();
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return findBox() == nullptr; }));
 }
 
 TEST (Accessibility, TitlesAndHelpFollowTheLayout)
