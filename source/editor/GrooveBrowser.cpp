@@ -277,6 +277,11 @@ int GrooveBrowser::getNumRows()
     return (int) results.size();
 }
 
+juce::String GrooveBrowser::getNameForRow (int row)
+{
+    return row >= 0 && row < (int) results.size() ? programNames()[results[(size_t) row]] : juce::String();
+}
+
 void GrooveBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (e.getNumberOfClicks() == 1 && e.x <= starColumn && row >= 0 && row < (int) results.size())

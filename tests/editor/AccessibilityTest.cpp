@@ -88,6 +88,14 @@ namespace
         return nullptr;
     }
 
+    /** The title a screen reader reads for a row of a list, found as it finds it. */
+    juce::String rowTitle (juce::ListBox& list, int row)
+    {
+        auto* table = list.getAccessibilityHandler()->getTableInterface();
+        const auto* handler = table != nullptr ? table->getRowHandler (row) : nullptr;
+        return handler != nullptr ? handler->getTitle() : "(no row)";
+    }
+
     struct EditorWindow
     {
         EditorWindow()
@@ -301,6 +309,7 @@ TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (EditorWindow::focused(), &browser->search); // opening focuses the search field
     w.checkCycle (*browser, "groove browser");
+    EXPECT_EQ (rowTitle (browser->list, 0), programNames()[browser->getResults().front()]);
     browser->setVisible (false);
 }
 
@@ -395,6 +404,11 @@ TEST (Accessibility, TitlesAndHelpFollowTheLayout)
     auto* value = family->getAccessibilityHandler()->getValueInterface();
     ASSERT_NE (value, nullptr);
     EXPECT_EQ (value->getCurrentValueAsString(), juce::String ("All instruments"));
+
+    // The rows of the sound list are announced by the sounds' names.
+    auto* sounds = dynamic_cast<juce::ListBox*> (findByTitle (surface, "Sounds"));
+    ASSERT_NE (sounds, nullptr);
+    EXPECT_EQ (rowTitle (*sounds, 1), w.processor.bank->sounds[1].name);
 
     // The value knobs take the captions of the view.
     surface.showView (Surface::View::midi);
