@@ -30,3 +30,17 @@ endif()
 
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")
 set(KELVO_LV2_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/LV2/Kelvo Lab.lv2")
+
+# The standalone app plays through JACK (or PipeWire's JACK) as well as ALSA. JUCE opens libjack
+# when the app starts, so building needs only JACK's headers (tools/packages/build.txt); the define
+# goes on the one module source that reads it, so the rest of JUCE's objects stay as they are.
+find_path(KELVO_JACK_INCLUDE_DIR jack/jack.h)
+if(NOT KELVO_JACK_INCLUDE_DIR)
+    message(FATAL_ERROR "JACK's headers are missing (Debian: libjack-jackd2-dev; tools/install-packages installs it)")
+endif()
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp" APPEND PROPERTY
+    COMPILE_DEFINITIONS JUCE_JACK=1 "JUCE_JACK_CLIENT_NAME=\"Kelvo Lab\"")
+if(NOT KELVO_JACK_INCLUDE_DIR STREQUAL "/usr/include")
+    set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp" APPEND PROPERTY
+        INCLUDE_DIRECTORIES "${KELVO_JACK_INCLUDE_DIR}")
+endif()

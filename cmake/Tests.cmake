@@ -69,3 +69,13 @@ endif()
 if(TARGET kelvo_tests_tools AND TARGET kelvo_render)
     add_dependencies(kelvo_tests_tools kelvo_render)
 endif()
+
+# The standalone app's tests (tests/app, scripts): the built app on a virtual display and a dummy
+# JACK server of their own, driven with xdotool. Only trees that build the plug-in have them.
+if(TARGET KelvoLab_Standalone)
+    set(KELVO_STANDALONE_APP "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Kelvo Lab")
+    foreach(script jack-output click-through)
+        add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh" "${KELVO_STANDALONE_APP}")
+        set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
+    endforeach()
+endif()
