@@ -277,20 +277,21 @@ TEST (Accessibility, AFocusedKnobShowsARing)
     // The punch knob (593, 742, 46 x 46 at 1280 x 800): the ring passes 3 pixels outside it.
     const auto ringTop = [&]
     {
-        kelvo::testing::pumpMessages (60); // the outline follows the focus asynchronously
-        const auto image = w.editor->createComponentSnapshot (w.editor->getLocalBounds());
-        for (int y = 738; y <= 742; ++y)
-            if (image.getPixelAt (616, y).getGreen() > 140 && image.getPixelAt (616, y).getBlue() < 140)
+        const auto image = w.editor->createComponentSnapshot ({ 590, 735, 52, 10 });
+        for (int y = 3; y <= 7; ++y)
+            if (image.getPixelAt (26, y).getGreen() > 140 && image.getPixelAt (26, y).getBlue() < 140)
                 return true;
         return false;
     };
+    // The outline follows the focus asynchronously.
+    kelvo::testing::pumpMessages (30);
     EXPECT_FALSE (ringTop());
     surface.grabKeyboardFocus();
     w.tab (false); // the last stop of the surface
     ASSERT_EQ (titleOf (EditorWindow::focused()), juce::String ("Master Punch"));
-    EXPECT_TRUE (ringTop());
+    EXPECT_TRUE (kelvo::testing::pumpUntil (ringTop));
     w.tab (true);
-    EXPECT_FALSE (ringTop());
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return ! ringTop(); }));
 }
 
 TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
