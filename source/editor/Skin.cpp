@@ -261,12 +261,10 @@ std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::
     {
         explicit Ring (bool r) : round (r) {}
 
-        const int gap = 3;
-
-        // A few pixels clear of the control, so that the ring stands apart from a knob's value arc.
+        // Three pixels clear of the control, so that the ring stands apart from a knob's value arc.
         juce::Rectangle<int> getOutlineBounds (juce::Component& c) override
         {
-            return c.localAreaToGlobal (c.getLocalBounds().expanded (gap));
+            return c.localAreaToGlobal (c.getLocalBounds().expanded (3));
         }
 
         void drawOutline (juce::Graphics& g, int width, int height) override
