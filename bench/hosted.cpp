@@ -2,9 +2,18 @@
 // blocks of 256 samples, once on the processor in this process and once on the built VST3 bundle
 // loaded through JUCE's VST3 hosting (wrapper, parameter exchange, MIDI and context on both
 // sides). Goal: the hosted block at most 1.2 times the in-process one.
+// Where the difference goes: the processor's own block costs the same instructions on both
+// paths; per block the framework scans a change flag for every parameter, on the host side over
+// all 5,181 the plug-in exposes (its 3,099, "Bypass", "Program" and the 2,080 controller
+// parameters that deliver MIDI controllers) and in the wrapper over its 3,101.
+// The instructions of 1,000 blocks, repeatable on a busy machine:
+//   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_hosted --count-hosted
+//   (or --count-in-process); callgrind then counts only those blocks.
 
 #include "BenchMain.h"
 #include "core/Processor.h"
+
+#include <valgrind/callgrind.h>
 
 namespace
 {
@@ -100,9 +109,25 @@ void Hosted (benchmark::State& state)
 }
 BENCHMARK (Hosted)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 
+/** Runs 1,000 blocks after the warm-up with callgrind collecting during those blocks only. */
+int countBlocks (bool hosted)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = hosted ? loadBundle() : std::make_unique<Processor>();
+    if (processor == nullptr)
+        return 1;
+    Rig rig (std::move (processor));
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int b = 0; b < 1000; ++b)
+        rig.block();
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && (juce::String (argv[1]) == "--count-hosted" || juce::String (argv[1]) == "--count-in-process"))
+        return countBlocks (juce::String (argv[1]) == "--count-hosted");
     return runBenchmarks (argc, argv, { { "Hosted/min_time:1.000", "InProcess/min_time:1.000" } });
 }

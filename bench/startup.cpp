@@ -1,14 +1,19 @@
 // Start-up cost and resident memory, each measured in a fresh process (the sound bank is built
 // once per process): the CPU time from loading the plug-in to its first processed block, then of
 // a second instance in the same process, and the resident memory after each; once through the
-// built VST3 bundle as a host loads it, once on the processor linked in, where the resident
-// memory is also taken with every sound of the library made. Goals: first block at most 0.5 s of
+// built VST3 bundle as a host loads it (scanned once, by the first instance), once on the
+// processor linked in, where the resident memory is also taken with every sound of the library
+// made. Goals: first block at most 0.5 s of
 // CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
+// The instructions of a second instance alone, repeatable on a busy machine:
+//   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_startup --hosted-second [BUNDLE.vst3]
+//   (or --in-process-second); callgrind then counts only the second instance's start.
 
 #include "core/Processor.h"
 
 #include <cstdio>
+#include <valgrind/callgrind.h>
 #include <ctime>
 
 namespace
@@ -43,18 +48,22 @@ void firstBlock (juce::AudioProcessor& processor)
 
 juce::String bundle = KELVO_VST3_BUNDLE;
 
+/** Loads the bundle as a host does: it scans the bundle once (the first instance pays for that)
+    and makes every instance from the description it found. */
 std::unique_ptr<juce::AudioProcessor> loadBundle (juce::VST3PluginFormat& format)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle);
+    static juce::OwnedArray<juce::PluginDescription> found;
+    if (found.isEmpty())
+        format.findAllTypesForFile (found, bundle);
     if (found.isEmpty())
         return {};
     juce::String error;
     return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
 }
 
-/** One measurement, run in a child process: prints "first second rss1 rss2 [rssFull]". */
-int measure (bool hosted)
+/** One measurement, run in a child process: prints "first second rss1 rss2 [rssFull]". When
+    `countSecond` is set, callgrind collects during the second instance's start only. */
+int measure (bool hosted, bool countSecond = false)
 {
     juce::VST3PluginFormat format;
     std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
@@ -72,7 +81,11 @@ int measure (bool hosted)
         return 1;
     const auto t1 = cpuSeconds();
     const auto rss1 = residentMegabytes();
+    if (countSecond)
+        CALLGRIND_TOGGLE_COLLECT;
     make();
+    if (countSecond)
+        CALLGRIND_TOGGLE_COLLECT;
     const auto t2 = cpuSeconds();
     const auto rss2 = residentMegabytes();
 
@@ -107,6 +120,8 @@ int main (int argc, char** argv)
         return measure (true);
     if (mode == "--in-process")
         return measure (false);
+    if (mode == "--hosted-second" || mode == "--in-process-second")
+        return measure (mode == "--hosted-second", true);
     if (argc > 1)
         bundle = argv[1];
 

@@ -6,6 +6,29 @@ namespace kelvo
 {
 namespace
 {
+    /** Writes `n` in decimal at `out` (as juce::String (n) would); returns the end of it. */
+    char* writeNumber (char* out, int n)
+    {
+        auto rest = (long long) n;
+        if (rest < 0)
+        {
+            *out++ = '-';
+            rest = -rest;
+        }
+
+        char digits[12];
+        int count = 0;
+        do
+        {
+            digits[count++] = (char) ('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+
+        while (count > 0)
+            *out++ = digits[--count];
+        return out;
+    }
+
     /** A switch that always reads back a clean 0 or 1, whatever in-between value a host wrote. */
     class SwitchParameter : public juce::AudioParameterBool
     {
@@ -20,7 +43,19 @@ namespace
 
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-    void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
+    /** The parameters in the host's order, gathered before they become a layout: the layout
+        reserves room for each parameter added on its own, so adding 3,099 one at a time would
+        move the whole list on every addition. */
+    struct List
+    {
+        List() { parameters.reserve ((size_t) params::count); }
+
+        void add (std::unique_ptr<juce::RangedAudioParameter> parameter) { parameters.push_back (std::move (parameter)); }
+
+        std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    };
+
+    void addFloat (List& layout, const juce::String& id, const juce::String& name,
                    float minimum, float maximum, float interval, float defaultValue,
                    juce::AudioParameterFloatAttributes attributes = {})
     {
@@ -29,20 +64,30 @@ namespace
                                                                  defaultValue, attributes));
     }
 
-    void addSwitch (Layout& layout, const juce::String& id, const juce::String& name, bool defaultValue, int version)
+    void addSwitch (List& layout, const juce::String& id, const juce::String& name, bool defaultValue, int version)
     {
         layout.add (std::make_unique<SwitchParameter> (juce::ParameterID { id, version }, name, defaultValue));
     }
 
     /** The global switches are named after their ids. */
-    void addSwitch (Layout& layout, const juce::String& id, bool defaultValue, int version)
+    void addSwitch (List& layout, const juce::String& id, bool defaultValue, int version)
     {
         addSwitch (layout, id, id, defaultValue, version);
     }
 
-    juce::String lane (int n, const char* words) { return "Lane " + juce::String (n) + " " + words; }
+    /** "Lane 3 Tune": written in one go, as the names of 3,072 parameters are made this way. */
+    juce::String lane (int n, const char* words)
+    {
+        char text[48] = "Lane ";
+        auto* end = writeNumber (text + 5, n);
+        *end++ = ' ';
+        while (*words != 0 && end < text + sizeof (text) - 1)
+            *end++ = *words++;
+        *end = 0;
+        return juce::String (text);
+    }
 
-    void addTuneDecayVolume (Layout& layout, int n)
+    void addTuneDecayVolume (List& layout, int n)
     {
         addFloat (layout, params::trackId (params::tune, n), lane (n, "Tune"), -24.0f, 24.0f, 0.1f, 0.0f);
         addFloat (layout, params::trackId (params::decay, n), lane (n, "Decay"), 5.0f, 100.0f, 0.1f, n == 3 ? 76.0f : 88.0f);
@@ -50,7 +95,7 @@ namespace
                   n <= 2 ? -3.0f : (n == 3 ? -6.0f : -5.0f));
     }
 
-    void addFirstSendsMuteSolo (Layout& layout, int n)
+    void addFirstSendsMuteSolo (List& layout, int n)
     {
         addFloat (layout, params::trackId (params::toDrive, n), lane (n, "Drive Send"), 0.0f, 100.0f, 0.1f, 100.0f);
         addFloat (layout, params::trackId (params::toRoom, n), lane (n, "Room Send"), 0.0f, 100.0f, 0.1f, 100.0f);
@@ -63,7 +108,34 @@ namespace
 
 juce::String params::trackId (TrackParam which, int trackNumber)
 {
-    return juce::String (trackWords[(size_t) which]) + juce::String (trackNumber);
+    // Built in one go: the processor makes 3,072 of these when it starts.
+    char text[24];
+    auto* end = text;
+    for (const auto* word = trackWords[(size_t) which]; *word != 0; ++word)
+        *end++ = *word;
+    *writeNumber (end, trackNumber) = 0;
+    return juce::String (text);
+}
+
+std::pair<params::TrackParam, int> params::parseTrackId (const juce::String& id)
+{
+    const auto* text = id.toRawUTF8();
+    for (size_t w = 0; w < trackWords.size(); ++w)
+    {
+        const auto* word = trackWords[w];
+        auto* p = text;
+        while (*word != 0 && *p == *word)
+            ++word, ++p;
+        if (*word != 0 || *p < '1' || *p > '9')
+            continue;
+
+        int number = 0;
+        for (; *p >= '0' && *p <= '9' && number <= limits::tracks; ++p)
+            number = number * 10 + (*p - '0');
+        if (*p == 0 && number <= limits::tracks)
+            return { (TrackParam) w, number };
+    }
+    return { tune, 0 };
 }
 
 juce::String params::panText (float value, int)
@@ -83,7 +155,7 @@ float params::parsePan (const juce::String& text)
 
 Layout Processor::layout()
 {
-    Layout layout;
+    List layout;
 
     for (int n = 1; n <= 6; ++n)
         addTuneDecayVolume (layout, n);
@@ -147,7 +219,8 @@ Layout Processor::layout()
                                                                  0.0f, panAttributes));
 
     addFloat (layout, "punch", "Master Punch", -100.0f, 100.0f, 1.0f, 0.0f);
-    return layout;
+    jassert (layout.parameters.size() == (size_t) params::count);
+    return Layout (layout.parameters.begin(), layout.parameters.end());
 }
 
 void Processor::setParam (const juce::String& id, float plainValue)
@@ -162,14 +235,29 @@ void Processor::setParam (const juce::String& id, float plainValue)
 
 void Processor::cacheParameterPointers()
 {
-    for (int t = 0; t < limits::tracks; ++t)
-        for (int w = 0; w < params::perTrack; ++w)
-            trackParams[(size_t) t][(size_t) w] = parameters.getRawParameterValue (params::trackId ((params::TrackParam) w, t + 1));
+    // Walks the parameters once and reads each id, rather than making 3,099 ids to look up.
+    for (auto* parameter : getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
 
-    for (size_t i = 0; i < params::fxIds.size(); ++i)
-        fxParams[i] = parameters.getRawParameterValue (params::fxIds[i]);
+        const auto& id = ranged->paramID;
+        auto* value = parameters.getRawParameterValue (id);
 
-    punchParam = parameters.getRawParameterValue ("punch");
+        if (const auto [which, track] = params::parseTrackId (id); track > 0)
+        {
+            trackParams[(size_t) track - 1][(size_t) which] = value;
+            continue;
+        }
+
+        if (id == "punch")
+            punchParam = value;
+
+        for (size_t i = 0; i < params::fxIds.size(); ++i)
+            if (id == params::fxIds[i])
+                fxParams[i] = value;
+    }
 }
 
 void Processor::setDefaultPans()

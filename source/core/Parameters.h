@@ -3,6 +3,7 @@
 #include <JuceHeaders.h>
 
 #include <array>
+#include <utility>
 
 namespace kelvo
 {
@@ -43,6 +44,10 @@ namespace params
 
     /** "tune" and 3 give "tune3": the id of a per-track parameter for track number n (1..256). */
     juce::String trackId (TrackParam which, int trackNumber);
+
+    /** The word and track number (1..256) of a per-track id: "pan12" gives pan and 12. Other
+        ids give a track number of 0. */
+    std::pair<TrackParam, int> parseTrackId (const juce::String& id);
 
     /** Display text of a pan value: "C", "18% R", "11% L". */
     juce::String panText (float value, int maximumLength);

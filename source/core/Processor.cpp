@@ -122,9 +122,12 @@ void Processor::copyIntoLive (const Sequence& from) noexcept
     {
         const auto i = (size_t) p;
         if (live.pages.slots[i] == nullptr)
-            live.pages.slots[i] = std::make_shared<Page>(); // only in the constructor: every slot is filled once
-
-        if (live.pages.stamps[i] != from.pages.stamps[i])
+        {
+            // Only in the constructor: every slot is filled once, made as a copy of its page.
+            live.pages.slots[i] = std::make_shared<Page> (from.pages.read (p));
+            live.pages.stamps[i] = from.pages.stamps[i];
+        }
+        else if (live.pages.stamps[i] != from.pages.stamps[i])
         {
             *live.pages.slots[i] = from.pages.read (p);
             live.pages.stamps[i] = from.pages.stamps[i];

@@ -1,4 +1,5 @@
 #include "Processor.h"
+#include "StateWriter.h"
 
 #include <cmath>
 #include <string_view>
@@ -349,8 +350,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
     root.appendChild (pack (snapshot(), *bank), nullptr);
     root.appendChild (parameters.copyState(), nullptr);
 
-    if (const auto xml = root.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeStateBinary (root, destination);
 }
 
 void Processor::setStateInformation (const void* data, int size)
