@@ -1,4 +1,5 @@
 #include "AboutPanel.h"
+#include "Accessibility.h"
 #include "Look.h"
 
 // The maker's site: a build setting (the host name shown and the address opened).
@@ -41,10 +42,11 @@ AboutPanel::AboutPanel (std::function<void()> closeCallback)
     setTitle ("About Kelvo Lab");
     setDescription ("Kelvo Lab by Dasko Audio. Version 5.2.0. Percussion Groovebox.");
     setWantsKeyboardFocus (true);
-    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    makeFocusContainer (*this, "About Kelvo Lab"); // Tab on the panel moves to its buttons
 
     addAndMakeVisible (link);
     addAndMakeVisible (close);
+    makeTabStop (link);
 }
 
 juce::Rectangle<int> AboutPanel::card() const noexcept

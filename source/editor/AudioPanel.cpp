@@ -1,5 +1,6 @@
 #include "AudioPanel.h"
 
+#include "Accessibility.h"
 #include "core/Processor.h"
 
 #include <cmath>
@@ -65,7 +66,10 @@ AudioPanel::AudioPanel (Processor& p)
         s.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 76, 27);
         s.onValueChange = [this, i] { valueChanged ((int) i); };
         addAndMakeVisible (s);
+        makeTabStop (s);
     }
+    makeTabStop (buttons[zoomOut], "Zoom out");
+    makeTabStop (buttons[zoomIn], "Zoom in");
     updateButtons();
 }
 

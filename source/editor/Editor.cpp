@@ -18,6 +18,7 @@ Editor::Editor (Processor& p)
     addChildComponent (*about);
     about->setLookAndFeel (&surface->getLookAndFeel());
 
+    setTitle ("Kelvo Lab");
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 

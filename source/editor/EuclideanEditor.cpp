@@ -1,5 +1,6 @@
 #include "EuclideanEditor.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 
 namespace kelvo
@@ -16,6 +17,7 @@ namespace
         slider.setSliderStyle (juce::Slider::IncDecButtons);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 63, 26);
         parent.addAndMakeVisible (slider);
+        makeTabStop (slider);
     }
 }
 

@@ -83,6 +83,15 @@ GrooveBrowser::GrooveBrowser (const Bank& b, juce::File folder)
 
     for (auto* button : { &previewButton, &loadButton, &rhythmButton })
         button->setEnabled (false);
+
+    // Tab stays within the browser: the search row, the results, then the actions on the
+    // selected groove and Close.
+    makeFocusContainer (*this, "Groove browser");
+    int order = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &search, &bankBox, &favouritesButton, &clearButton,
+                                                                           &list, &previewButton, &rhythmButton, &loadButton,
+                                                                           &closeButton })
+        makeTabStop (*control, {}, ++order);
 }
 
 GrooveBrowser::~GrooveBrowser()
@@ -266,6 +275,11 @@ void GrooveBrowser::moveSelection (int delta)
 int GrooveBrowser::getNumRows()
 {
     return (int) results.size();
+}
+
+juce::String GrooveBrowser::getNameForRow (int row)
+{
+    return row >= 0 && row < (int) results.size() ? programNames()[results[(size_t) row]] : juce::String();
 }
 
 void GrooveBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)

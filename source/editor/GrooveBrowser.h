@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Accessibility.h"
 #include "pattern/Pattern.h"
 
 #include <JuceHeaders.h>
@@ -61,6 +62,7 @@ public:
 
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowSelected) override;
+    juce::String getNameForRow (int row) override; // the groove's name, for a screen reader
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
@@ -144,7 +146,7 @@ private:
 
 public:
     juce::TextEditor search;
-    juce::ComboBox bankBox;
+    TitledComboBox bankBox;
     juce::TextButton previewButton { "Preview" }, favouritesButton { "Favourites" }, clearButton { "Clear filters" },
                      closeButton { "Close" }, loadButton { "Load preset" }, rhythmButton { "Rhythm only" };
     juce::ListBox list;

@@ -65,6 +65,10 @@ public:
                            float sliderPosProportional, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider&) override;
 
+    /** The amber ring around a focused control whose own drawing shows no focus (the controls
+        given an outline by makeTabStop): round around a rotary knob, rounded elsewhere. */
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+
     /** Serves the embedded face for "Helvetica Neue" and the default sans-serif. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 

@@ -1,5 +1,6 @@
 #include "RackPanel.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 #include "core/Processor.h"
 
@@ -58,6 +59,9 @@ RackPanel::RackPanel (Processor& p)
         send.setTooltip (name + " send amount");
         send.onValueChange = [this] { repaint(); };
         addAndMakeVisible (send);
+
+        makeTabStop (on, name + " on");
+        makeTabStop (send, name + " send");
     }
 
     for (int k = 0; k < 18; ++k)
@@ -73,6 +77,10 @@ RackPanel::RackPanel (Processor& p)
         addAndMakeVisible (knob);
         knobAttachments[(size_t) k] = std::make_unique<SliderAttachment> (state, id, knob);
         knob.onValueChange = [this] { repaint(); };
+
+        // Announced by its effect and its caption, e.g. "Echo feedback".
+        const juce::String effect (params::effectNames[(size_t) k / 3]), caption (knobLabels[(size_t) k]);
+        makeTabStop (knob, caption == effect ? effect + " amount" : effect + " " + caption.toLowerCase());
     }
 
     cycleSlider.setName ("Track cycle");
@@ -93,6 +101,7 @@ RackPanel::RackPanel (Processor& p)
     };
     cycleSlider.updateText();
     addAndMakeVisible (cycleSlider);
+    makeTabStop (cycleSlider);
 
     refresh();
 }

@@ -255,6 +255,33 @@ void Skin::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.drawLine (pointer, 1.7f);
 }
 
+std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::Component& control)
+{
+    struct Ring : juce::FocusOutline::OutlineWindowProperties
+    {
+        explicit Ring (bool r) : round (r) {}
+
+        // Three pixels clear of the control, so that the ring stands apart from a knob's value arc.
+        juce::Rectangle<int> getOutlineBounds (juce::Component& c) override
+        {
+            return c.localAreaToGlobal (c.getLocalBounds().expanded (3));
+        }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            const auto area = juce::Rectangle<float> ((float) width, (float) height).reduced (1.0f);
+            const auto corner = round ? 0.5f * std::min (area.getWidth(), area.getHeight()) : 4.0f;
+            g.setColour (amber);
+            g.drawRoundedRectangle (round ? area.withSizeKeepingCentre (2.0f * corner, 2.0f * corner) : area, corner, 1.5f);
+        }
+
+        bool round;
+    };
+
+    const auto* slider = dynamic_cast<const juce::Slider*> (&control);
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Ring> (slider != nullptr && slider->isRotary()));
+}
+
 juce::Typeface::Ptr Skin::getTypefaceForFont (const juce::Font& font)
 {
     if (isFaceForEmbedding (font.getTypefaceName()))

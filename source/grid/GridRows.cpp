@@ -1,6 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
+#include "editor/Accessibility.h"
 
 // The nine rows' widgets: the Fill button, the four mixer knobs, mute and solo, and their
 // attachments to the bound track's parameters.
@@ -59,6 +60,12 @@ void StepGrid::makeRow (int r)
 
     for (auto* widget : row.widgets())
         addChildComponent (widget);
+
+    // Tab walks a row left to right, after the rows above it; bindRow titles the widgets.
+    int order = 10 + 10 * r;
+    for (auto* widget : std::initializer_list<juce::Component*> { &row.mute, &row.solo, &row.knobs[0], &row.knobs[1],
+                                                                  &row.knobs[2], &row.knobs[3], &row.fill })
+        makeTabStop (*widget, {}, order++);
 }
 
 void StepGrid::bindRow (int r, int track)
@@ -85,12 +92,14 @@ void StepGrid::bindRow (int r, int track)
         {
             const auto number = juce::String (track + 1);
             row.fill.setName ("Fill " + number);
+            row.fill.setTitle ("Fill track " + number);
 
             for (size_t k = 0; k < row.knobs.size(); ++k)
             {
                 const auto word = juce::String (params::trackWords[(size_t) knobParams[k]]);
                 row.knobs[k].setName (word + number);
                 row.knobs[k].setTooltip ("Track " + number + " " + word);
+                row.knobs[k].setTitle ("Track " + number + " " + word);
                 row.knobAttachments[k] = std::make_unique<juce::SliderParameterAttachment> (parameter (processor, knobParams[k], track),
                                                                                             row.knobs[k]);
             }
@@ -99,6 +108,8 @@ void StepGrid::bindRow (int r, int track)
             row.mute.setTooltip ("Mute track " + number);
             row.solo.setName ("solo" + number);
             row.solo.setTooltip ("Solo track " + number);
+            row.mute.setTitle ("Mute track " + number);
+            row.solo.setTitle ("Solo track " + number);
             row.muteAttachment = std::make_unique<juce::ButtonParameterAttachment> (parameter (processor, params::mute, track), row.mute);
             row.soloAttachment = std::make_unique<juce::ButtonParameterAttachment> (parameter (processor, params::solo, track), row.solo);
         }

@@ -1,6 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
+#include "editor/Accessibility.h"
 
 // Construction of the children, the buttons' wiring and the owner's refresh.
 namespace kelvo
@@ -68,6 +69,17 @@ StepGrid::StepGrid (Processor& p, const Sequence& s)
         rowWidgets[(size_t) r] = std::make_unique<Row>();
         makeRow (r);
     }
+
+    // The Tab order: the buttons over the ruler, the rows (each left to right, numbered in
+    // makeRow), the scroll bars, then the buttons under the overview.
+    int order = 0;
+    for (auto* button : { &zoomOut, &zoomIn, &fitButton, &clearAll, &clearSteps })
+        makeTabStop (*button, {}, ++order);
+    makeTabStop (horizontal, "Step timeline scrollbar", 200);
+    makeTabStop (vertical, "Track scrollbar", 201);
+    order = 210;
+    for (auto* button : { &addTrack, &follow, &addAudio })
+        makeTabStop (*button, {}, order++);
 }
 
 StepGrid::~StepGrid()

@@ -64,6 +64,14 @@ juce::String Surface::getTooltipForRow (int row)
     return sound.name + "\n" + sound.identification();
 }
 
+// What a screen reader announces for a row: the sound's name.
+juce::String Surface::getNameForRow (int row)
+{
+    if (row < 0 || row >= (int) filtered.size())
+        return {};
+    return processor.bank->sounds[(size_t) filtered[(size_t) row]].name;
+}
+
 void Surface::preview (int row)
 {
     if (row >= 0 && row < (int) filtered.size())

@@ -66,6 +66,7 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
     buildMasterSection();
     buildEditingHooks();
     buildTrackHooks();
+    buildFocusOrder();
 
     refreshSounds();
     sync();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Processor.h"
+#include "editor/Accessibility.h"
 #include "editor/AudioPanel.h"
 #include "editor/ClipHandle.h"
 #include "editor/EuclideanEditor.h"
@@ -179,6 +180,7 @@ private:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     juce::String getTooltipForRow (int row) override;
+    juce::String getNameForRow (int row) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void returnKeyPressed (int row) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
@@ -194,6 +196,10 @@ private:
     void buildPianoRollControls();
     void buildValueKnobs();
     void buildMasterSection();
+
+    // The Tab order and the accessible titles (FocusOrder.cpp).
+    void buildFocusOrder();
+    void titleValueKnobs();
 
     // Layout (Layout.cpp).
     int layoutWidth() const noexcept { return juce::jmax (getWidth(), 1280); }
@@ -296,7 +302,7 @@ private:
     juce::TextButton stepsButton, midiButton, padButton, audioButton, editButton, chainButton;
     juce::TextButton undoButton, redoButton;
     juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
-    juce::ComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
+    TitledComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
     juce::TextEditor search;
     juce::ListBox soundList;
     juce::ScrollBar pitchBar { true }, timelineBar { false };

@@ -194,6 +194,7 @@ void Surface::syncValueKnobs()
         knob.setValue (roll ? rollValues[k] : stepValues[k], juce::dontSendNotification);
         knob.setVisible (k < 3 ? shown : soundSteps);
     }
+    titleValueKnobs();
 }
 
 //==================================================================================================
