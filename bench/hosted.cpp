@@ -13,7 +13,7 @@
 #include "BenchMain.h"
 #include "core/Processor.h"
 
-#include <valgrind/callgrind.h>
+#include "Callgrind.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "core/Processor.h"
 
 #include <cstdio>
-#include <valgrind/callgrind.h>
+#include "Callgrind.h"
 #include <ctime>
 
 namespace
