@@ -8,8 +8,9 @@ set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); e
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
-# Areas whose tests drive real windows through the keyboard focus; ctest runs them one at a time.
-set(KELVO_FOCUS_AREAS editor surface grid)
+# Areas whose tests open real windows on the display; ctest runs them one at a time, since one
+# area's windows take the keyboard focus and the pointer's crossings from another's.
+set(KELVO_WINDOW_AREAS core editor grid host surface)
 
 # The LV2 test hosts the built bundle on lilv (tools/packages/lv2.txt installs it).
 pkg_check_modules(KELVO_LILV IMPORTED_TARGET lilv-0 lv2)
@@ -50,10 +51,8 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${area} PROPERTIES LABELS "${area}"
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
-    # These areas' window tests take the display's keyboard focus (clicks, keys, Tab), which
-    # another of them running at the same time on the same display would take away.
-    if(area IN_LIST KELVO_FOCUS_AREAS)
-        set_tests_properties(${area} PROPERTIES RESOURCE_LOCK keyboard_focus)
+    if(area IN_LIST KELVO_WINDOW_AREAS)
+        set_tests_properties(${area} PROPERTIES RESOURCE_LOCK display)
     endif()
 endforeach()
 
