@@ -6,6 +6,9 @@ find_package(GTest REQUIRED)
 # Sanitizer trees may build only some areas (e.g. the concurrency tests of core under TSan).
 set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); empty builds all")
 
+# Test areas whose tests open real windows.
+set(KELVO_WINDOW_TEST_AREAS core editor surface grid host)
+
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
 # Areas whose tests open real windows on the display; ctest runs them one at a time, since one
@@ -48,7 +51,12 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
         KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # One ctest entry per area: expensive shared fixtures (the full sound bank) are then built
     # once per executable rather than once per test case.
-    add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
+    if(area IN_LIST KELVO_WINDOW_TEST_AREAS)
+        # Each on a display of its own (see the script), so that they can run side by side.
+        add_test(NAME ${area} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/own-display.sh" $<TARGET_FILE:${target}> --gtest_brief=1)
+    else()
+        add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
+    endif()
     set_tests_properties(${area} PROPERTIES LABELS "${area}"
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
     if(area IN_LIST KELVO_WINDOW_AREAS)

@@ -41,18 +41,23 @@ bool Surface::padKey (const juce::KeyPress& key)
     if (! heldPadKeys[(size_t) pad])
     {
         heldPadKeys[(size_t) pad] = true;
-        processor.playPad (pad, 106);
-        if (pad != selectedPad)
-        {
-            selectedPad = pad;
-            if (pad < sequence.tracks)
-                selectedTrack = pad;
-            sync();
-        }
-        if (isShowing())
-            grabKeyboardFocus();
+        strikePad (pad, 106);
     }
     return true;
+}
+
+void Surface::strikePad (int pad, int velocity)
+{
+    processor.playPad (pad, velocity);
+    if (pad != selectedPad)
+    {
+        selectedPad = pad;
+        if (pad < sequence.tracks)
+            selectedTrack = pad;
+        sync();
+    }
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 bool Surface::keyStateChanged (bool)

@@ -139,19 +139,7 @@ void Surface::buildHostedComponents()
     audioPanel.beforeEdit = [this] { remember (0, 0); };
 
     addChildComponent (pads);
-    pads.onPad = [this] (int pad, int velocity)
-    {
-        processor.playPad (pad, velocity);
-        if (pad != selectedPad)
-        {
-            selectedPad = pad;
-            if (pad < sequence.tracks)
-                selectedTrack = pad;
-            sync();
-        }
-        if (isShowing())
-            grabKeyboardFocus();
-    };
+    pads.onPad = [this] (int pad, int velocity) { strikePad (pad, velocity); };
     pads.onMidiPads = [this]
     {
         remember (0, 0);

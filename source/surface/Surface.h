@@ -158,6 +158,8 @@ private:
     void buildEditingHooks();
     bool headerKey (const juce::KeyPress&);
     bool padKey (const juce::KeyPress&);
+    /** Plays a pad from the editor (mouse or key) and makes it, and its track, the selection. */
+    void strikePad (int pad, int velocity);
     int rollColumn (int x) const noexcept;
     int rollPitch (int y) const noexcept;
     int timeGrid() const noexcept;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -17,11 +18,13 @@ using namespace kelvo;
 
 namespace
 {
-/** Waits (up to two seconds) until the audio thread has rendered `count` more blocks. */
+/** Waits (up to twenty seconds: a sanitizer build on a loaded machine renders slowly) until the
+    audio thread has rendered `count` more blocks. */
 bool waitForBlocks (const std::atomic<int>& blocks, int count)
 {
     const auto target = blocks.load() + count;
-    for (int i = 0; i < 2000 && blocks.load() < target; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (blocks.load() < target && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     return blocks.load() >= target;
 }
@@ -29,7 +32,7 @@ bool waitForBlocks (const std::atomic<int>& blocks, int count)
 
 TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvo-favourites", {}, false);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvo-favourites-" + juce::Uuid().toString(), {}, false);
 
     Processor processor;
     processor.prepareToPlay (48000.0, 256);

@@ -1,3 +1,4 @@
+#include "SharedBank.h"
 #include "PanelWindow.h"
 
 #include "clips/ClipFiles.h"
@@ -12,16 +13,6 @@ using namespace kelvo::testing;
 
 namespace
 {
-/** Keeps the shared bank alive while the tests run, so processors made one after another do not
-    rebuild it; made once JUCE is up and let go before it shuts down. */
-struct SharedBank : ::testing::Environment
-{
-    void SetUp() override { bank.emplace(); }
-    void TearDown() override { bank.reset(); }
-    std::optional<juce::SharedResourcePointer<Bank>> bank;
-};
-[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new SharedBank);
-
 // The panel's size in the surface at its layout width of 1280; its waveform area is then
 // (8, 96, 805, 279), so a clip of 8050 samples shown whole puts 10 samples on each pixel.
 constexpr int panelWidth = 824, panelHeight = 575;
@@ -119,13 +110,13 @@ struct Clip : ::testing::Test
         ASSERT_TRUE (window->takeFocus());
         panel->button ("Edit range")->triggerClick();
         juce::Component* menu = nullptr;
-        for (int wait = 0; wait < 50 && menu == nullptr; ++wait)
+        PanelWindow::pumpUntil ([&]
         {
-            PanelWindow::pump (20);
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
                 if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &*window && c->isVisible())
                     menu = c;
-        }
+            return menu != nullptr;
+        });
         ASSERT_NE (menu, nullptr);
         juce::Component::SafePointer<juce::Component> open (menu);
         for (int i = 0; i < downs; ++i)
@@ -134,7 +125,8 @@ struct Clip : ::testing::Test
             between();
         if (open != nullptr)
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        PanelWindow::pump();
+        PanelWindow::pumpUntil ([&] { return open == nullptr; });
+        PanelWindow::pumpPending(); // the menu's result
         EXPECT_EQ (open, nullptr); // the menu closed
     }
 
@@ -511,7 +503,7 @@ TEST_F (Clip, OneDroppedFileIsHandedOnAndSeveralAreRefused)
         window->peer().handleDragMove (info);
         if (! window->peer().handleDragDrop (info))
             window->peer().handleDragExit (info); // as the system does when a target refuses
-        PanelWindow::pump(); // the drop is delivered from the message loop
+        PanelWindow::pumpPending(); // the drop is delivered from the message loop
     };
     drop ({ file.getFullPathName(), file.getSiblingFile ("other.wav").getFullPathName() });
     EXPECT_TRUE (dropped.isEmpty());

@@ -12,6 +12,30 @@ using namespace kelvo::testing;
 
 namespace
 {
+/** Points the temporary directory at a folder of this test's own while it lives. The clip cache
+    names its files after their bytes in one folder of the temporary directory, and a handle
+    deletes the files it dragged when it goes: another program exporting the same clip at the
+    same time (another run of these tests) would otherwise delete the file under this test. */
+struct OwnTemporaryDirectory
+{
+    OwnTemporaryDirectory()
+    {
+        folder.createDirectory();
+        setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~OwnTemporaryDirectory()
+    {
+        if (saved.isEmpty())
+            unsetenv ("TMPDIR");
+        else
+            setenv ("TMPDIR", saved.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+    const juce::String saved = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("kelvo-clip-handle-" + juce::Uuid().toString(), {}, false);
+};
+
 juce::MemoryBlock bytesOf (const juce::MidiFile& clip)
 {
     juce::MemoryOutputStream out;
@@ -38,13 +62,14 @@ Sequence somePattern (Processor& processor)
 /** Finds the open warning box and closes it; its message, or empty when none was open. */
 juce::String closeAlert()
 {
-    PanelWindow::pump();
+    PanelWindow::pumpPending();
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
         {
             const auto message = alert->getDescription(); // "title. message"
+            juce::Component::SafePointer<juce::Component> open (alert);
             alert->exitModalState (0);
-            PanelWindow::pump();
+            PanelWindow::pumpUntil ([&] { return open == nullptr; }); // it goes from the message loop
             return message;
         }
     return {};
@@ -52,6 +77,8 @@ juce::String closeAlert()
 
 struct Handle : ::testing::Test
 {
+    OwnTemporaryDirectory temporary; // made first, gone last
+
     void SetUp() override
     {
         if (! haveDisplay())
@@ -147,6 +174,7 @@ TEST (ClipHandleInEditor, TheSurfacesHandleDragsTheClipOfThePatternAndItGoesWith
     if (! haveDisplay())
         GTEST_SKIP() << "no display";
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    OwnTemporaryDirectory temporary;
     Processor processor;
     juce::Array<juce::File> files;
     {

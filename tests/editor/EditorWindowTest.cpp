@@ -70,7 +70,14 @@ TEST (EditorWindow, AboutOverlayTakesAndReturnsTheFocus)
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor.setVisible (true);
     editor.toFront (true);
-    kelvo::testing::pumpMessages (50);
+    // The focus can only move inside a window that the window system has mapped and focused.
+    auto& peer = *editor.getPeer();
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([&peer]
+    {
+        if (! peer.isFocused())
+            peer.grabFocus();
+        return peer.isFocused();
+    }));
 
     for (int round = 0; round < 2; ++round)
     {

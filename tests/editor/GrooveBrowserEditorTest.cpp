@@ -256,11 +256,7 @@ TEST (GrooveBrowserInEditor, EscapeInTheSearchFieldReturnsToTheSurface)
     rig.editor->addToDesktop (0);
     rig.editor->setVisible (true);
     auto& peer = *rig.editor->getPeer();
-    for (int i = 0; i < 50 && ! peer.isFocused(); ++i)
-    {
-        peer.grabFocus();
-        PanelWindow::pump (10);
-    }
+    ASSERT_TRUE (PanelWindow::takeFocus (peer));
 
     rig.editor->browse();
     auto& browser = rig.browser();
@@ -269,7 +265,7 @@ TEST (GrooveBrowserInEditor, EscapeInTheSearchFieldReturnsToTheSurface)
     // Typing filters; Down steps the results from the field.
     for (auto c : juce::String ("trance"))
         peer.handleKeyPress (juce::KeyPress ((int) c, {}, c));
-    PanelWindow::pump (40);
+    PanelWindow::pumpPending(); // the field posts its change, which filters
     EXPECT_EQ (browser.search.getText(), "trance");
     const auto first = browser.getResults().front();
     EXPECT_EQ (browser.getSelected(), first);
@@ -290,7 +286,10 @@ TEST (GrooveBrowserInEditor, EscapeInTheSearchFieldReturnsToTheSurface)
     EXPECT_GT (browser.getProgress(), 0);
 
     peer.handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    PanelWindow::pump (40);
+    PanelWindow::pumpUntil ([&] // the field posts its Escape
+    {
+        return ! browser.isVisible() && rig.editor->getPreview() == nullptr && rig.surface().hasKeyboardFocus (false);
+    });
     EXPECT_FALSE (browser.isVisible());
     EXPECT_FALSE (browser.isListening());
     EXPECT_EQ (rig.editor->getPreview(), nullptr);

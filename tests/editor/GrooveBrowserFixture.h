@@ -12,12 +12,13 @@
 namespace kelvo::testing
 {
 /** A folder of its own under the temporary folder, removed with everything in it at the end: the
-    tests never read or write the user's favourites. */
+    tests never read or write the user's favourites. Its name is unique to this run (a name that is
+    merely free now could be taken by another test program starting at the same moment). */
 struct ScratchFolder
 {
     ScratchFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kelvo-favourites", {}, false))
+                      .getNonexistentChildFile ("kelvo-favourites-" + juce::Uuid().toString(), {}, false))
     {
     }
     ~ScratchFolder() { folder.deleteRecursively(); }

@@ -1,3 +1,4 @@
+#include "SharedBank.h"
 #include "PanelWindow.h"
 
 #include "clips/AudioClip.h"
@@ -12,16 +13,6 @@ using namespace kelvo::testing;
 
 namespace
 {
-/** Keeps the shared bank alive while the tests run, so processors made one after another do not
-    rebuild it; made once JUCE is up and let go before it shuts down. */
-struct SharedBank : ::testing::Environment
-{
-    void SetUp() override { bank.emplace(); }
-    void TearDown() override { bank.reset(); }
-    std::optional<juce::SharedResourcePointer<Bank>> bank;
-};
-[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new SharedBank);
-
 // The pad panel's size in the surface at its layout width of 1280.
 constexpr int panelWidth = 824, panelHeight = 575, spare = 60;
 const std::array<float, 120> zeros {};
@@ -136,7 +127,8 @@ TEST_F (Pads, StrikesTriggerOnMouseDownWithTheVelocityOfTheirHeight)
     // A strike from elsewhere (keyboard, accessibility) uses the resting velocity.
     struck.clear();
     pads->keys[9].triggerClick();
-    PanelWindow::pump();
+    PanelWindow::pumpUntil ([this] { return ! struck.empty(); }); // clicks arrive asynchronously
+    PanelWindow::pumpPending();
     EXPECT_EQ (struck, (std::vector<std::pair<int, int>> { { 9, 106 } }));
     EXPECT_FALSE (pads->keys[9].getWantsKeyboardFocus());
     EXPECT_FALSE (pads->keys[9].getMouseClickGrabsKeyboardFocus());

@@ -34,16 +34,19 @@ public:
         setVisible (true);
     }
 
-    /** Waits (up to half a second) until the window system has mapped the window and given it
-        the keyboard focus, which text editing needs. */
-    bool takeFocus()
+    /** Waits (up to ten seconds; a loaded machine maps windows late) until the window system has
+        mapped the window and given it the keyboard focus, which text editing needs. */
+    bool takeFocus() { return takeFocus (peer()); }
+
+    /** The same for any window's peer. */
+    static bool takeFocus (juce::ComponentPeer& p)
     {
-        for (int i = 0; i < 50 && ! peer().isFocused(); ++i)
+        return pumpUntil ([&p]
         {
-            peer().grabFocus();
-            pump (10);
-        }
-        return peer().isFocused();
+            if (! p.isFocused())
+                p.grabFocus();
+            return p.isFocused();
+        });
     }
 
     ~PanelWindow() override
@@ -91,13 +94,35 @@ public:
     }
 
     /** Delivers the messages posted to the message thread for `ms` milliseconds (this build
-        permits no modal loops, so runDispatchLoopUntil is not available). */
+        permits no modal loops, so runDispatchLoopUntil is not available). What is already posted
+        is delivered even when the thread gets the processor back late. */
     static void pump (int ms = 30)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        pumpPending();
         while (juce::Time::getMillisecondCounter() < end)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+    }
+
+    /** Delivers every message already posted (a click's, a text editor's change, a drop); stops
+        after five seconds should timers keep the queue from ever running empty. */
+    static void pumpPending()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < end) {}
+    }
+
+    /** Runs the message loop until `done` holds, for at most `ms` milliseconds (generous: a
+        loaded machine delivers timers and window events late); returns `done()`. */
+    template <typename Predicate>
+    static bool pumpUntil (Predicate done, int ms = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        return done();
     }
 
     ui::Skin skin;

@@ -1,3 +1,4 @@
+#include "SharedBank.h"
 #include "PanelWindow.h"
 
 #include "clips/AudioClip.h"
@@ -13,16 +14,6 @@ using namespace kelvo::testing;
 
 namespace
 {
-/** Keeps the shared bank alive while the tests run, so processors made one after another do not
-    rebuild it; made once JUCE is up and let go before it shuts down. */
-struct SharedBank : ::testing::Environment
-{
-    void SetUp() override { bank.emplace(); }
-    void TearDown() override { bank.reset(); }
-    std::optional<juce::SharedResourcePointer<Bank>> bank;
-};
-[[maybe_unused]] const auto* const keepBank = ::testing::AddGlobalTestEnvironment (new SharedBank);
-
 constexpr int rackWidth = 201, rackHeight = 631;
 
 float value (Processor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
@@ -153,7 +144,12 @@ TEST_F (Rack, HostChangesAreShownWithoutBeingWrittenBack)
         on->setValueNotifyingHost (0.0f);
     });
     automation.join();
-    PanelWindow::pump (60);
+    // The attachments pass the values on asynchronously.
+    PanelWindow::pumpUntil ([this]
+    {
+        return rack->knobs[0].getValue() == 80.0 && rack->sends[5].getValue() == 45.0 && ! rack->switches[0].getToggleState();
+    });
+    PanelWindow::pumpPending();
     processor.removeListener (&host);
 
     EXPECT_EQ (rack->knobs[0].getValue(), 80.0);

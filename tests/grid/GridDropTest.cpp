@@ -101,7 +101,7 @@ TEST (GridDrops, BrowserSoundInsertsBetweenTracksAndReplacesOnAName)
     EXPECT_EQ (h.now().lanes[2], 77);
 
     h.source.sound = 90;
-    kelvo::testing::pumpUntil ([&] { return ! h.window->isDragAndDropActive(); }); // the drag image fades out
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return ! h.window->isDragAndDropActive(); })); // the drag image fades out
     h.gesture (from, { from.translated (-20.0f, 0.0f), slotAt (h, 3, 200.0f).translated (0.0f, -1.0f), slotAt (h, 3, 200.0f) },
                GridHarness::left(), false);
     EXPECT_EQ (h.grid->statusText(), "Insert at slot 4");

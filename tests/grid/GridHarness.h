@@ -29,13 +29,15 @@ inline void pump()
     }
 }
 
-/** Runs the message loop, timers included, until `done` or for at most a second. */
-inline void pumpUntil (const std::function<bool()>& done)
+/** Runs the message loop, timers included, until `done` or for at most `ms` milliseconds
+    (generous: a loaded machine delivers timers late); returns `done()`. */
+inline bool pumpUntil (const std::function<bool()>& done, int ms = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     while (! done() && juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
+    return done();
 }
 
 /** Something to drag a bank sound from, like a row of the sound browser. */

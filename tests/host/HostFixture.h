@@ -24,6 +24,16 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, i
     return instance;
 }
 
+/** Keeps one instance of the bundle alive while the tests run: the instances share the sound
+    bank built inside the loaded module, so the tests' own instances do not rebuild it each time. */
+struct KeepOneInstance : ::testing::Environment
+{
+    void SetUp() override { instance = load(); }
+    void TearDown() override { instance.reset(); }
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+inline const auto* const keepOneInstance = ::testing::AddGlobalTestEnvironment (new KeepOneInstance);
+
 /** True when every sample is finite and none is subnormal. */
 inline bool cleanOutput (const juce::AudioBuffer<float>& buffer)
 {

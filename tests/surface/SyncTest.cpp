@@ -110,10 +110,29 @@ struct RecordingSurface : Surface
     void paint (juce::Graphics& g) override
     {
         painted.add (g.getClipBounds());
+        ++paints;
         Surface::paint (g);
     }
     juce::RectangleList<int> painted;
+    int paints = 0;
 };
+
+/** Runs `trial` (which returns whether what was painted is what it should be) once the window has
+    gone quiet, up to five times. The window system can paint the window at any time (a late
+    exposure on a loaded machine, a neighbouring window), so a trial that saw more paint than it
+    caused is repeated; a timer that repaints too much spoils every trial. */
+bool inQuietWindow (RecordingSurface& surface, const std::function<bool()>& trial)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (! pumpUntilQuiet ([&] { return surface.paints; }))
+            continue;
+        surface.painted.clear();
+        if (trial())
+            return true;
+    }
+    return false;
+}
 }
 
 TEST (SurfaceSync, TheTimerRepaintsOnlyWhatChanged)
@@ -128,40 +147,47 @@ TEST (SurfaceSync, TheTimerRepaintsOnlyWhatChanged)
     surface.addToDesktop (0);
     surface.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
-    // Let the window system's first exposures pass (a loaded machine delivers them late).
-    ASSERT_TRUE (pumpUntil ([&]
-    {
-        surface.painted.clear();
-        pumpMessages (150);
-        return surface.painted.isEmpty();
-    }, 10000));
 
     // Nothing changed: no repaint at all.
-    surface.painted.clear();
-    for (int i = 0; i < 10; ++i)
-        access.tick();
-    pumpMessages (100);
-    EXPECT_TRUE (surface.painted.isEmpty());
+    EXPECT_TRUE (inQuietWindow (surface, [&]
+    {
+        for (int i = 0; i < 10; ++i)
+            access.tick();
+        pumpMessages (100);
+        return surface.painted.isEmpty();
+    }));
 
     // A level change repaints the meters and nothing else.
-    processor.levelLeft = 0.5f;
-    access.tick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
-    EXPECT_TRUE (juce::Rectangle<int> (740, 744, 521, 50).contains (surface.painted.getBounds())) << surface.painted.getBounds().toString();
+    const juce::Rectangle<int> meters (740, 744, 521, 50);
+    float level = 0.5f;
+    EXPECT_TRUE (inQuietWindow (surface, [&]
+    {
+        processor.levelLeft = (level *= 0.5f);
+        access.tick();
+        if (! pumpUntil ([&] { return ! surface.painted.isEmpty(); }))
+            return false;
+        pumpMessages (50); // anything else the tick asked for
+        return meters.contains (surface.painted.getBounds());
+    })) << surface.painted.getBounds().toString();
 
     // In the piano roll a moving playhead repaints the two 8-pixel columns it left and entered.
     surface.showView (Surface::View::midi);
-    pumpMessages (100);
-    surface.painted.clear();
-    processor.playhead = 2.0f;
-    access.tick();
-    processor.playhead = 3.0f;
-    access.tick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! surface.painted.isEmpty(); }));
-    const auto columns = surface.painted.getBounds();
-    EXPECT_GE (columns.getX(), 281 + 752 * 2 / 16 - 1) << columns.toString();
-    EXPECT_LE (columns.getRight(), 281 + 752 * 3 / 16 + 9) << columns.toString();
-    EXPECT_GE (columns.getY(), 207);
-    EXPECT_LE (columns.getBottom(), 632);
+    const auto column = [] (int step) { return 281 + 752 * step / 16; };
+    EXPECT_TRUE (inQuietWindow (surface, [&]
+    {
+        processor.playhead = 2.0f;
+        access.tick();
+        processor.playhead = 3.0f;
+        access.tick();
+        if (! pumpUntil ([&] { return ! surface.painted.isEmpty(); }))
+            return false;
+        pumpMessages (50);
+        const auto columns = surface.painted.getBounds();
+        const auto ok = columns.getX() >= column (2) - 1 && columns.getRight() <= column (3) + 9
+                     && columns.getY() >= 207 && columns.getBottom() <= 632;
+        processor.playhead = -1.0f; // back where the next trial starts from
+        access.tick();
+        return ok;
+    })) << surface.painted.getBounds().toString();
     surface.removeFromDesktop();
 }
