@@ -11,9 +11,8 @@ set(KELVO_WINDOW_TEST_AREAS core editor surface grid host)
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
-# Areas whose tests open real windows on the display; ctest runs them one at a time, since one
-# area's windows take the keyboard focus and the pointer's crossings from another's.
-set(KELVO_WINDOW_AREAS core editor grid host surface)
+# Areas whose tests drive real windows through the keyboard focus; ctest runs them one at a time.
+set(KELVO_FOCUS_AREAS editor surface grid)
 
 # The LV2 test hosts the built bundle on lilv (tools/packages/lv2.txt installs it).
 pkg_check_modules(KELVO_LILV IMPORTED_TARGET lilv-0 lv2)
@@ -59,8 +58,10 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     endif()
     set_tests_properties(${area} PROPERTIES LABELS "${area}"
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
-    if(area IN_LIST KELVO_WINDOW_AREAS)
-        set_tests_properties(${area} PROPERTIES RESOURCE_LOCK display)
+    # These areas' window tests take the display's keyboard focus (clicks, keys, Tab), which
+    # another of them running at the same time on the same display would take away.
+    if(area IN_LIST KELVO_FOCUS_AREAS)
+        set_tests_properties(${area} PROPERTIES RESOURCE_LOCK keyboard_focus)
     endif()
 endforeach()
 
