@@ -1,3 +1,4 @@
+#include "RenderThread.h"
 #include "core/Processor.h"
 #include "editor/Editor.h"
 #include "surface/MessagePump.h"
@@ -32,24 +33,10 @@ TEST (EditorLifetime, OpenedAndClosedTwentyTimesWhileAudioRuns)
     processor.prepareToPlay (48000.0, 256);
     processor.startTransport();
 
-    std::atomic<bool> done { false }, unclean { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
+    kelvo::testing::RenderThread audio (processor, [] (juce::MidiBuffer& midi, int b)
     {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        midi.ensureSize (256);
-        for (int b = 0; ! done; ++b)
-        {
-            midi.clear();
-            if (b % 6 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 16, (juce::uint8) 110), 0);
-            processor.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                if (! std::isfinite (buffer.getMagnitude (c, 0, 256)))
-                    unclean = true;
-            ++blocks;
-        }
+        if (b % 6 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 16, (juce::uint8) 110), 0);
     });
 
     const Surface::View views[] { Surface::View::steps, Surface::View::midi, Surface::View::pad, Surface::View::audio };
@@ -86,8 +73,7 @@ TEST (EditorLifetime, OpenedAndClosedTwentyTimesWhileAudioRuns)
         EXPECT_EQ (editor->getSurface().sequence.swing, i);
     }
 
-    done = true;
-    audio.join();
-    EXPECT_FALSE (unclean);
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_FALSE (audio.unclean);
+    EXPECT_GT (audio.blocks.load(), 0);
 }

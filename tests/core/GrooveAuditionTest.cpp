@@ -12,23 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include "RenderThread.h"
+
 #include <thread>
 
 using namespace kelvo;
-
-namespace
-{
-/** Waits (up to twenty seconds: a sanitizer build on a loaded machine renders slowly) until the
-    audio thread has rendered `count` more blocks. */
-bool waitForBlocks (const std::atomic<int>& blocks, int count)
-{
-    const auto target = blocks.load() + count;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (blocks.load() < target && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    return blocks.load() >= target;
-}
-}
 
 TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
 {
@@ -37,23 +25,7 @@ TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
     Processor processor;
     processor.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> done { false }, unclean { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! done)
-        {
-            processor.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (c, i)))
-                        unclean = true;
-            ++blocks;
-            std::this_thread::yield();
-        }
-    });
+    kelvo::testing::RenderThread audio (processor);
 
     for (int round = 0; round < 4; ++round)
     {
@@ -66,12 +38,12 @@ TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
 
         browser.setListening (true);
         ASSERT_NE (editor.getPreview(), nullptr);
-        ASSERT_TRUE (waitForBlocks (blocks, 4));
+        ASSERT_TRUE (audio.waitForBlocks (4));
         EXPECT_GE (editor.getPreview()->playhead.load(), 0.0f); // the audio thread renders it
 
         // The next groove: the preview is detached, reloaded and attached again.
         browser.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-        ASSERT_TRUE (waitForBlocks (blocks, 4));
+        ASSERT_TRUE (audio.waitForBlocks (4));
 
         if (round % 2 == 1)
         {
@@ -80,15 +52,14 @@ TEST (GrooveAudition, ClosingTheEditorDuringAnAuditionWhileAudioRuns)
             EXPECT_EQ (editor.getPreview(), nullptr);
             editor.browse();
             browser.setListening (true);
-            ASSERT_TRUE (waitForBlocks (blocks, 2));
+            ASSERT_TRUE (audio.waitForBlocks (2));
         }
 
         window.reset(); // the host closes the editor in the middle of the audition
-        ASSERT_TRUE (waitForBlocks (blocks, 4));
+        ASSERT_TRUE (audio.waitForBlocks (4));
     }
 
-    done = true;
-    audio.join();
-    EXPECT_FALSE (unclean.load());
+    audio.stop();
+    EXPECT_FALSE (audio.unclean.load());
     folder.deleteRecursively();
 }
