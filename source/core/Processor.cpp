@@ -37,12 +37,12 @@ Processor::Processor()
     seenGeneration = 0;
     seenEpoch = 0;
 
-    startTimerHz (60);
+    pulse.start (60);
 }
 
 Processor::~Processor()
 {
-    stopTimer();
+    pulse.stop(); // hosts may destroy the processor on a thread other than the message thread
 }
 
 const juce::String Processor::getName() const { return "Kelvo Lab"; }
@@ -161,7 +161,7 @@ void Processor::pickUpEdits() noexcept
     seenGeneration = generation.load();
 }
 
-void Processor::timerCallback()
+void Processor::housekeeping()
 {
     bool notify = false;
     {

@@ -7,6 +7,7 @@
 #include "core/Parameters.h"
 #include "core/LinearRamp.h"
 #include "core/Lv2Transport.h"
+#include "core/MessagePulse.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
 #include "effects/Effects.h"
@@ -22,8 +23,7 @@ namespace kelvo
 /** The plug-in's processor: owns the edited pattern (changed on the message thread through
     `change`) and a private live copy that only the audio thread reads, the host parameters, and
     the audio engine. */
-class Processor : public juce::AudioProcessor,
-                  private juce::Timer
+class Processor : public juce::AudioProcessor
 {
 public:
     Processor();
@@ -154,7 +154,9 @@ public:
     std::atomic<std::uint32_t> generation { 1 };
 
 private:
-    void timerCallback() override;
+    /** Message thread, 60 times a second: takes in pad recordings, lets go of regions the audio
+        thread no longer plays, and tells the host of changes. */
+    void housekeeping();
 
     /** Makes the samples of every track's sound ready, before the audio thread can reach them. */
     void prepareSounds (const Sequence& sequence) const;
@@ -292,6 +294,8 @@ private:
     juce::MidiBuffer auditionMidi;
     float auditionFade = 0.0f, auditionBlend = 0.0f;
     std::array<float, 2> auditionLast {}, auditionHeld {};
+
+    MessagePulse pulse { [this] { housekeeping(); } };
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 

@@ -16,7 +16,7 @@ struct ProcessorTestAccess
         const juce::SpinLock::ScopedLockType lock (p.editLock);
         return p.retired.size();
     }
-    static void tick (Processor& p) { p.timerCallback(); }
+    static void tick (Processor& p) { p.housekeeping(); }
     static void pickUp (Processor& p) { p.pickUpEdits(); }
     static const EffectsChain& effects (const Processor& p) { return p.effects; }
 };
