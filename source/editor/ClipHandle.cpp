@@ -1,7 +1,34 @@
 #include "ClipHandle.h"
 
+#include <map>
+
 namespace kelvo
 {
+namespace
+{
+    /** How many live handles of this process have dragged each clip file. Clips are named by
+        their content, so two editors exporting the same pattern hand out the same file: it may
+        go only when the last of them does. Message thread only, as the handles are. */
+    std::map<juce::String, int>& holders()
+    {
+        static std::map<juce::String, int> counts;
+        return counts;
+    }
+
+    /** True when no other handle holds `file` any more. */
+    bool release (const juce::File& file)
+    {
+        auto& counts = holders();
+        const auto found = counts.find (file.getFullPathName());
+        if (found == counts.end())
+            return true;
+        if (--found->second > 0)
+            return false;
+        counts.erase (found);
+        return true;
+    }
+}
+
 ClipHandle::ClipHandle()
     : juce::TextButton ("Drag MIDI")
 {
@@ -10,12 +37,12 @@ ClipHandle::ClipHandle()
 ClipHandle::~ClipHandle()
 {
     // The clips live in a folder of their own in the temporary directory; remove what this
-    // handle dragged there, and the folder once nothing else is left in it.
+    // handle dragged there and no other handle did, and the folder once nothing is left in it.
     const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
     juce::Array<juce::File> folders;
     for (const auto& file : dragged)
     {
-        if (! file.isAChildOf (temporary))
+        if (! release (file) || ! file.isAChildOf (temporary))
             continue;
         file.deleteFile();
         folders.addIfNotAlreadyThere (file.getParentDirectory());
@@ -45,7 +72,10 @@ void ClipHandle::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    dragged.removeAllInstancesOf (file); // the newest last
+    if (dragged.contains (file))
+        dragged.removeAllInstancesOf (file); // the newest last
+    else
+        ++holders()[file.getFullPathName()];
     dragged.add (file);
     if (! juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this))
         showFailure();

@@ -94,12 +94,14 @@ struct Handle : ::testing::Test
         handle.reset();
     }
 
-    void dragBy (float pixels)
+    void dragBy (float pixels) { dragBy (*window, pixels); }
+
+    static void dragBy (PanelWindow& w, float pixels)
     {
         const juce::Point<float> down (20.0f, 13.0f);
-        window->press (down);
-        window->drag (down + juce::Point<float> (pixels, 0.0f));
-        window->release (down + juce::Point<float> (pixels, 0.0f));
+        w.press (down);
+        w.drag (down + juce::Point<float> (pixels, 0.0f));
+        w.release (down + juce::Point<float> (pixels, 0.0f));
         PanelWindow::pump();
     }
 
@@ -158,6 +160,38 @@ TEST_F (Handle, APlainClickClicksAndADragOfFivePixelsDragsTheClip)
     handle.reset();
     for (const auto& f : files)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
+}
+
+TEST_F (Handle, AClipDraggedByTwoEditorsStaysUntilTheLastOfThemCloses)
+{
+    // Both handles export the same pattern, so both hand the host the same file.
+    Processor processor;
+    const auto pattern = somePattern (processor);
+    const auto source = [&]
+    {
+        return cacheMidiClip (makeMidiClip (pattern, *processor.bank, processor.audibleTracks (pattern.tracks), 124.0,
+                                            MidiScope::fullPattern, 0, false));
+    };
+    handle->source = source;
+    dragBy (5.0f);
+    ASSERT_EQ (handle->getDraggedFiles().size(), 1);
+    const auto file = handle->getDraggedFiles()[0];
+
+    {
+        std::optional<ClipHandle> other;
+        other.emplace();
+        other->source = source;
+        std::optional<PanelWindow> otherWindow;
+        otherWindow.emplace (*other, 99, 26, 200);
+        dragBy (*otherWindow, 5.0f);
+        ASSERT_EQ (other->getDraggedFiles(), juce::Array<juce::File> { file });
+        otherWindow.reset();
+    }
+    EXPECT_TRUE (file.exists()) << "the first editor's host may still read it";
+
+    window.reset();
+    handle.reset();
+    EXPECT_FALSE (file.exists());
 }
 
 TEST_F (Handle, AClipThatCannotBeWrittenIsNotDraggedAndSaysSo)
