@@ -13,8 +13,11 @@ namespace
 
 Processor::Processor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      hold (wrapperType == wrapperType_LV2 || wrapperType == wrapperType_VST3),
       parameters (*this, nullptr, "Controls", layout())
 {
+    hold.release();
+
     lastFired.fill (0);
     clipPosition.fill (-1.0);
     events.resize ((size_t) eventCapacity);
@@ -42,7 +45,9 @@ Processor::Processor()
 
 Processor::~Processor()
 {
-    pulse.stop(); // hosts may destroy the processor on a thread other than the message thread
+    // Hosts may destroy the processor on a thread other than the message thread.
+    pulse.stop();
+    hold.take(); // released once the parameters are gone
 }
 
 const juce::String Processor::getName() const { return "Kelvo Lab"; }

@@ -8,6 +8,7 @@
 #include "core/LinearRamp.h"
 #include "core/Lv2Transport.h"
 #include "core/MessagePulse.h"
+#include "core/MessageThreadHold.h"
 #include "core/TrackStrip.h"
 #include "core/Voice.h"
 #include "effects/Effects.h"
@@ -137,6 +138,9 @@ public:
 
     //==============================================================================================
     juce::SharedResourcePointer<Bank> bank;
+private:
+    MessageThreadHold hold; // around the parameters' construction and destruction, in a wrapper
+public:
     juce::AudioProcessorValueTreeState parameters;
 
     // Values published by the audio thread; single atomic words the editor polls.
