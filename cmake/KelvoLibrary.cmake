@@ -89,7 +89,17 @@ endfunction()
 function(kelvo_generator target)
     target_link_libraries(${target} PRIVATE kelvo)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/source/JuceHeaders.h>")
+    # The library's precompiled JUCE headers serve every target: one compiled per tree, not one
+    # per executable (each is some 15 s of compiling and 300 MB of disk).
+    # A header is reused only under the same code-generation flags: position-independent code and
+    # hidden symbols as in the library (which the plug-in's shared objects link); executables are
+    # still linked as PIEs by default.
+    target_precompile_headers(${target} REUSE_FROM kelvo)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE OFF
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN TRUE)
+    target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
 function(kelvo_target target)

@@ -1,5 +1,9 @@
 # The plug-in: VST3, LV2 and a standalone app, all thin wrappers around `kelvo::Processor`.
 
+if(NOT KELVO_PLUGIN_FORMATS)
+    set(KELVO_PLUGIN_FORMATS VST3 LV2 Standalone)
+endif()
+
 juce_add_plugin(KelvoLab
     PRODUCT_NAME "Kelvo Lab"
     COMPANY_NAME "Dasko Audio"
@@ -14,7 +18,7 @@ juce_add_plugin(KelvoLab
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Instrument Drum
     LV2URI "https://dasko.audio/plugins/kelvo-lab"
-    FORMATS VST3 LV2 Standalone
+    FORMATS ${KELVO_PLUGIN_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 # This JUCE ignores LV2URI and would use the bare product name, which LV2 hosts refuse.
@@ -43,4 +47,10 @@ set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.c
 if(NOT KELVO_JACK_INCLUDE_DIR STREQUAL "/usr/include")
     set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp" APPEND PROPERTY
         INCLUDE_DIRECTORIES "${KELVO_JACK_INCLUDE_DIR}")
+endif()
+
+# In a sanitizer tree the bundle takes the sanitizer's runtime from the program that loads it,
+# so it links with those symbols still undefined (JUCE links plug-ins with --no-undefined).
+if(KELVO_SANITIZER AND TARGET KelvoLab_VST3)
+    target_link_options(KelvoLab_VST3 PRIVATE -Wl,-z,undefs)
 endif()

@@ -8,7 +8,9 @@ if(KELVO_SANITIZER STREQUAL "address")
     set(KELVO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     # JUCE's FLAC reader shifts negative values left (well defined in practice, undefined in
     # the language); that one check is left out for the JUCE modules only, never for our code.
-    set(KELVO_JUCE_SANITIZER_EXCEPTIONS -fno-sanitize=shift-base)
+    # Out-of-bounds indexing in the modules is reported and stops the test unless it is one of
+    # JUCE's own listed in tests/sanitizers/ubsan.supp (a suppression needs a recoverable check).
+    set(KELVO_JUCE_SANITIZER_EXCEPTIONS -fno-sanitize=shift-base -fsanitize-recover=bounds)
 elseif(KELVO_SANITIZER STREQUAL "thread")
     set(KELVO_SANITIZER_FLAGS -fsanitize=thread)
 elseif(NOT KELVO_SANITIZER STREQUAL "")
@@ -20,6 +22,7 @@ if(KELVO_SANITIZER_FLAGS)
     add_link_options(${KELVO_SANITIZER_FLAGS})
     set(CMAKE_CXX_FLAGS_RELEASE "-O1 -DNDEBUG")
     set(CMAKE_C_FLAGS_RELEASE "-O1 -DNDEBUG")
-    set(KELVO_PLUGIN OFF CACHE BOOL "" FORCE)
+    # The plug-in as a VST3 bundle only, for the host tests.
+    set(KELVO_PLUGIN_FORMATS VST3)
     set(KELVO_BENCHMARKS OFF CACHE BOOL "" FORCE)
 endif()

@@ -56,8 +56,21 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     else()
         add_test(NAME ${area} COMMAND ${target} --gtest_brief=1)
     endif()
-    set_tests_properties(${area} PROPERTIES LABELS "${area}"
-        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    set(asan_options "detect_leaks=1:abort_on_error=0")
+    if(area STREQUAL "host")
+        # The host test holds two copies of the system, its own and the loaded bundle's, each with
+        # its symbols hidden: the same names in two modules are not one definition broken.
+        string(APPEND asan_options ":detect_odr_violation=0")
+    endif()
+    set(environment "ASAN_OPTIONS=${asan_options}"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitizers/ubsan.supp"
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    if(KELVO_SANITIZER AND area IN_LIST KELVO_WINDOW_TEST_AREAS)
+        # JUCE opens the X libraries itself and closes them at exit, which leaves what they still
+        # hold to a leak check that can no longer name them; loaded with the program they stay.
+        list(APPEND environment "LD_PRELOAD=libX11.so.6:libXext.so.6:libXcursor.so.1:libXinerama.so.1:libXrandr.so.2")
+    endif()
+    set_tests_properties(${area} PROPERTIES LABELS "${area}" ENVIRONMENT "${environment}")
     # These areas' window tests take the display's keyboard focus (clicks, keys, Tab), which
     # another of them running at the same time on the same display would take away.
     if(area IN_LIST KELVO_FOCUS_AREAS)

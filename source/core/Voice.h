@@ -59,7 +59,8 @@ struct Voice
         // pass the compiler vectorises, so that the loop below reads floats as for a float sample.
         const auto unit = (double) *sample->gain;
         const auto reach = position + rate * (double) count + 2.0;
-        if (position >= 0.0 && reach - position < (double) widened)
+        // Whole indices from (int) position to (int) reach: one more than the distance, at most.
+        if (position >= 0.0 && reach - position < (double) (widened - 1))
         {
             const auto first = (int) position;
             const auto last = std::min ((int) reach, (int) sample->size() - 1);

@@ -50,6 +50,9 @@ void resetAudioThreadCalls() noexcept
 } // namespace kelvo::testing
 
 #if KELVO_COUNT_CALLS
+// The replacements are exported even where symbols are hidden by default: a loaded plug-in bundle
+// must reach them.
+#pragma GCC visibility push(default)
 // glibc's own entry points, which the replacements below forward to.
 extern "C"
 {
@@ -200,4 +203,5 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+#pragma GCC visibility pop
 #endif

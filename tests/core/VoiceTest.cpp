@@ -128,3 +128,40 @@ TEST (Voices, EveryHitStartsANewVoiceWithoutChoking)
     rig.render (100);
     EXPECT_NEAR (rig.left.back(), 2.0f * one, 0.01f);
 }
+
+TEST (Voices, SixteenBitSamplesPlayAsTheirFloatsAtEveryReach)
+{
+    // One sub-block at rates whose reach ends on either side of the stretch widened to floats per
+    // call, from positions with and without a fraction: the same output as the float variant.
+    std::vector<std::int16_t> shorts (6000);
+    std::vector<float> floats (shorts.size());
+    const float step = 1.0f / 32768.0f;
+    for (size_t i = 0; i < shorts.size(); ++i)
+    {
+        shorts[i] = (std::int16_t) ((int) (i * 7919 % 65536) - 32768);
+        floats[i] = (float) shorts[i] * step;
+    }
+    const auto asShorts = Samples::view (shorts.data(), (int) shorts.size(), &step);
+    const auto asFloats = Samples::view (floats.data(), (int) floats.size());
+
+    constexpr int count = 256;
+    for (const double position : { 0.0, 0.9, 17.5 })
+        for (const double reach : { 2040.0, 2046.5, 2047.0, 2047.9, 2048.0, 2049.5 })
+        {
+            SCOPED_TRACE (juce::String (position) + " to " + juce::String (reach));
+            const auto rate = (reach - 2.0) / count;
+            std::array<float, count> a {}, b {};
+            for (auto [samples, out] : { std::pair { &asShorts, &a }, { &asFloats, &b } })
+            {
+                Voice v;
+                v.sample = samples;
+                v.position = position;
+                v.rate = rate;
+                v.gain = 1.0f;
+                v.gate = count * 4;
+                v.render (out->data(), count, 0.5);
+            }
+            for (int i = 0; i < count; ++i)
+                ASSERT_NEAR (a[(size_t) i], b[(size_t) i], 1e-6f) << i;
+        }
+}

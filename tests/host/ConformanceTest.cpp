@@ -264,6 +264,14 @@ TEST (Conformance, NoHeapCallsWhileProcessing)
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+    {
+        // The counter sees the bundle's calls: saving the state allocates.
+        kelvo::testing::resetAudioThreadCalls();
+        juce::MemoryBlock state;
+        const kelvo::testing::AudioThreadScope audio;
+        plugin->getStateInformation (state);
+        ASSERT_GT (kelvo::testing::audioThreadCalls().allocations, 0);
+    }
     kelvo::testing::resetAudioThreadCalls();
     for (int b = 0; b < 400; ++b)
     {
