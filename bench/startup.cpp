@@ -6,6 +6,9 @@
 // made. Goals: first block at most 0.5 s of
 // CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
+// Also a host's plug-in scan (an instance made and destroyed) followed by the real instance, on the
+// processor linked in: the real instance's CPU time with the bank kept from the scan, against the
+// same with the bank let go in between (as when the last instance freed it at once).
 // The instructions of a second instance alone, repeatable on a busy machine:
 //   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_startup --hosted-second [BUNDLE.vst3]
 //   (or --in-process-second); callgrind then counts only the second instance's start.
@@ -59,6 +62,25 @@ std::unique_ptr<juce::AudioProcessor> loadBundle (juce::VST3PluginFormat& format
         return {};
     juce::String error;
     return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+}
+
+/** A host's scan and then its real instance, run in a child process: prints the CPU seconds of
+    the scan and of the real instance up to its first block. `keep` false lets go of the bank the
+    scan left built, so the real instance builds it again. */
+int measureAfterScan (bool keep)
+{
+    const auto t0 = cpuSeconds();
+    {
+        Processor scanned;
+    }
+    if (! keep)
+        BankLinger::releaseNow();
+    const auto t1 = cpuSeconds();
+    Processor real;
+    firstBlock (real);
+    const auto t2 = cpuSeconds();
+    std::printf ("%.6f %.6f\n", t1 - t0, t2 - t1);
+    return 0;
 }
 
 /** One measurement, run in a child process: prints "first second rss1 rss2 [rssFull]". When
@@ -120,6 +142,8 @@ int main (int argc, char** argv)
         return measure (true);
     if (mode == "--in-process")
         return measure (false);
+    if (mode == "--after-scan" || mode == "--after-scan-unkept")
+        return measureAfterScan (mode == "--after-scan");
     if (mode == "--hosted-second" || mode == "--in-process-second")
         return measure (mode == "--hosted-second", true);
     if (argc > 1)
@@ -144,5 +168,13 @@ int main (int argc, char** argv)
         if (values.size() > 4)
             std::printf ("ratio %s resident with every sound / 200 MB = %.2f\n", mode + 2, values[4].getDoubleValue() / 200.0);
     }
+
+    const auto kept = runChild (argv[0], "--after-scan", bundle);
+    const auto unkept = runChild (argv[0], "--after-scan-unkept", bundle);
+    if (kept.size() >= 2 && unkept.size() >= 2)
+        std::printf ("after a scan  real instance %.1f ms CPU with the bank kept, %.1f ms with it built again\n"
+                     "ratio after a scan kept / built again = %.2f\n",
+                     kept[1].getDoubleValue() * 1000.0, unkept[1].getDoubleValue() * 1000.0,
+                     kept[1].getDoubleValue() / unkept[1].getDoubleValue());
     return 0;
 }
