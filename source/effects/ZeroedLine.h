@@ -7,9 +7,10 @@
 
 namespace kelvo
 {
-/** The memory of a delay line: floats that start at zero. Large ones come from the system zeroed
-    and are given pages only as they are first written, so a line of seconds that an effect never
-    uses costs neither the time to clear it nor resident memory. */
+/** The memory of a delay line: floats that start at zero. Large ones come from the system already
+    zeroed, so making one costs a single write per page: that write makes each page resident here,
+    on the thread that sizes the line, so the audio thread never takes a page fault on a line's
+    first use. */
 class ZeroedLine
 {
 public:
@@ -21,6 +22,10 @@ public:
             throw std::bad_alloc();
         values.reset (fresh);
         length = count;
+
+        volatile float* const pages = fresh; // the writes must happen, though they store zeros
+        for (size_t i = 0; i < count; i += pageFloats)
+            pages[i] = 0.0f;
     }
 
     /** Every value back to zero. */
@@ -31,6 +36,8 @@ public:
     size_t size() const noexcept { return length; }
 
 private:
+    static constexpr size_t pageFloats = 4096 / sizeof (float);
+
     struct Free
     {
         void operator() (float* p) const noexcept { std::free (p); }
