@@ -3,7 +3,7 @@
 // a second instance in the same process, and the resident memory after each; once through the
 // built VST3 bundle as a host loads it (scanned once, by the first instance), once on the
 // processor linked in, where the resident memory is also taken with every sound of the library
-// made. Goals: first block at most 0.5 s of
+// made (split into ordinary memory and pages of the binary's file). Goals: first block at most 0.5 s of
 // CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
 // Also a host's plug-in scan (an instance made and destroyed) followed by the real instance, on the
@@ -33,10 +33,11 @@ double cpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
 }
 
-double residentMegabytes()
+/** A figure of /proc/self/status ("VmRSS", "RssAnon", "RssFile"), in MB. */
+double residentMegabytes (const char* field = "VmRSS")
 {
     const auto status = juce::File ("/proc/self/status").loadFileAsString();
-    const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const auto line = status.fromFirstOccurrenceOf (juce::String (field) + ":", false, false).upToFirstOccurrenceOf ("\n", false, false);
     return line.trim().getDoubleValue() / 1024.0; // kB
 }
 
@@ -116,7 +117,7 @@ int measure (bool hosted, bool countSecond = false)
     {
         instances.pop_back();
         static_cast<Processor&> (*instances.front()).bank->prepareAll();
-        std::printf (" %.1f", residentMegabytes());
+        std::printf (" %.1f %.1f %.1f", residentMegabytes(), residentMegabytes ("RssAnon"), residentMegabytes ("RssFile"));
     }
     std::printf ("\n");
     return 0;
@@ -160,8 +161,9 @@ int main (int argc, char** argv)
         std::printf ("%-12s first block %.3f s CPU, second instance %.1f ms CPU; resident %.0f MB, with two instances %.0f MB",
                      mode + 2, values[0].getDoubleValue(), values[1].getDoubleValue() * 1000.0,
                      values[2].getDoubleValue(), values[3].getDoubleValue());
-        if (values.size() > 4)
-            std::printf (", every sound made %.0f MB", values[4].getDoubleValue());
+        if (values.size() > 6)
+            std::printf (", every sound made %.0f MB (%.0f MB of memory, %.0f MB of the binary's file)",
+                         values[4].getDoubleValue(), values[5].getDoubleValue(), values[6].getDoubleValue());
         std::printf ("\nratio %s first block / 0.5 s = %.2f\nratio %s second instance / 20 ms = %.2f\nratio %s resident / 200 MB = %.2f\n",
                      mode + 2, values[0].getDoubleValue() / 0.5, mode + 2, values[1].getDoubleValue() / 0.02,
                      mode + 2, values[2].getDoubleValue() / 200.0);
