@@ -3,9 +3,12 @@
 // a second instance in the same process, and the resident memory after each; once through the
 // built VST3 bundle as a host loads it (scanned once, by the first instance), once on the
 // processor linked in, where the resident memory is also taken with every sound of the library
-// made. Goals: first block at most 0.5 s of
+// made (split into ordinary memory and pages of the binary's file). Goals: first block at most 0.5 s of
 // CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
+// Also a host's plug-in scan (an instance made and destroyed) followed by the real instance, on the
+// processor linked in: the real instance's CPU time with the bank kept from the scan, against the
+// same with the bank let go in between (as when the last instance freed it at once).
 // The instructions of a second instance alone, repeatable on a busy machine:
 //   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_startup --hosted-second [BUNDLE.vst3]
 //   (or --in-process-second); callgrind then counts only the second instance's start.
@@ -30,10 +33,11 @@ double cpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
 }
 
-double residentMegabytes()
+/** A figure of /proc/self/status ("VmRSS", "RssAnon", "RssFile"), in MB. */
+double residentMegabytes (const char* field = "VmRSS")
 {
     const auto status = juce::File ("/proc/self/status").loadFileAsString();
-    const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const auto line = status.fromFirstOccurrenceOf (juce::String (field) + ":", false, false).upToFirstOccurrenceOf ("\n", false, false);
     return line.trim().getDoubleValue() / 1024.0; // kB
 }
 
@@ -59,6 +63,25 @@ std::unique_ptr<juce::AudioProcessor> loadBundle (juce::VST3PluginFormat& format
         return {};
     juce::String error;
     return format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+}
+
+/** A host's scan and then its real instance, run in a child process: prints the CPU seconds of
+    the scan and of the real instance up to its first block. `keep` false lets go of the bank the
+    scan left built, so the real instance builds it again. */
+int measureAfterScan (bool keep)
+{
+    const auto t0 = cpuSeconds();
+    {
+        Processor scanned;
+    }
+    if (! keep)
+        BankLinger::releaseNow();
+    const auto t1 = cpuSeconds();
+    Processor real;
+    firstBlock (real);
+    const auto t2 = cpuSeconds();
+    std::printf ("%.6f %.6f\n", t1 - t0, t2 - t1);
+    return 0;
 }
 
 /** One measurement, run in a child process: prints "first second rss1 rss2 [rssFull]". When
@@ -94,7 +117,7 @@ int measure (bool hosted, bool countSecond = false)
     {
         instances.pop_back();
         static_cast<Processor&> (*instances.front()).bank->prepareAll();
-        std::printf (" %.1f", residentMegabytes());
+        std::printf (" %.1f %.1f %.1f", residentMegabytes(), residentMegabytes ("RssAnon"), residentMegabytes ("RssFile"));
     }
     std::printf ("\n");
     return 0;
@@ -120,6 +143,8 @@ int main (int argc, char** argv)
         return measure (true);
     if (mode == "--in-process")
         return measure (false);
+    if (mode == "--after-scan" || mode == "--after-scan-unkept")
+        return measureAfterScan (mode == "--after-scan");
     if (mode == "--hosted-second" || mode == "--in-process-second")
         return measure (mode == "--hosted-second", true);
     if (argc > 1)
@@ -136,13 +161,22 @@ int main (int argc, char** argv)
         std::printf ("%-12s first block %.3f s CPU, second instance %.1f ms CPU; resident %.0f MB, with two instances %.0f MB",
                      mode + 2, values[0].getDoubleValue(), values[1].getDoubleValue() * 1000.0,
                      values[2].getDoubleValue(), values[3].getDoubleValue());
-        if (values.size() > 4)
-            std::printf (", every sound made %.0f MB", values[4].getDoubleValue());
+        if (values.size() > 6)
+            std::printf (", every sound made %.0f MB (%.0f MB of memory, %.0f MB of the binary's file)",
+                         values[4].getDoubleValue(), values[5].getDoubleValue(), values[6].getDoubleValue());
         std::printf ("\nratio %s first block / 0.5 s = %.2f\nratio %s second instance / 20 ms = %.2f\nratio %s resident / 200 MB = %.2f\n",
                      mode + 2, values[0].getDoubleValue() / 0.5, mode + 2, values[1].getDoubleValue() / 0.02,
                      mode + 2, values[2].getDoubleValue() / 200.0);
         if (values.size() > 4)
             std::printf ("ratio %s resident with every sound / 200 MB = %.2f\n", mode + 2, values[4].getDoubleValue() / 200.0);
     }
+
+    const auto kept = runChild (argv[0], "--after-scan", bundle);
+    const auto unkept = runChild (argv[0], "--after-scan-unkept", bundle);
+    if (kept.size() >= 2 && unkept.size() >= 2)
+        std::printf ("after a scan  real instance %.1f ms CPU with the bank kept, %.1f ms with it built again\n"
+                     "ratio after a scan kept / built again = %.2f\n",
+                     kept[1].getDoubleValue() * 1000.0, unkept[1].getDoubleValue() * 1000.0,
+                     kept[1].getDoubleValue() / unkept[1].getDoubleValue());
     return 0;
 }

@@ -218,22 +218,34 @@ EntryLevels decodeEntry (const ArchiveEntry& entry, std::int16_t* out, size_t wi
     std::array<int, chunk> buffer;
     int* const channels[] = { buffer.data() };
 
+    // The largest magnitude is found on the integers: the float form's magnitude grows with the
+    // integer's and is the same for a value and its negation, so the peak is that of the largest
+    // or of the smallest value.
+    int highest = 0, lowest = 0;
     for (int start = 0; start < entry.length; start += chunk)
     {
         const auto count = std::min (chunk, entry.length - start);
         if (! reader->read (channels, 1, start, count, false))
             std::fill (buffer.begin(), buffer.begin() + count, 0);
 
+        const auto* values = buffer.data();
+        auto* const to = out + start;
         for (int i = 0; i < count; ++i)
         {
-            const auto value = buffer[(size_t) i];
-            out[start + i] = (std::int16_t) (value >> 16);
-            const auto s = (double) ((float) value * toFloat);
-            levels.peak = std::max (levels.peak, std::abs (s));
-            if ((size_t) (start + i) < window)
-                levels.windowEnergy += s * s;
+            to[i] = (std::int16_t) (values[i] >> 16);
+            highest = std::max (highest, values[i]);
+            lowest = std::min (lowest, values[i]);
+        }
+
+        for (size_t i = (size_t) start; i < std::min (window, (size_t) (start + count)); ++i)
+        {
+            const auto s = (double) ((float) values[i - (size_t) start] * toFloat);
+            levels.windowEnergy += s * s;
         }
     }
+
+    const auto magnitude = [] (int value) { return std::abs ((double) ((float) value * toFloat)); };
+    levels.peak = std::max (magnitude (highest), magnitude (lowest));
     return levels;
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 // Every value follows its formula in double precision. The three styles of a sound, and all
 // sounds at the same time position, share the terms whose inputs are equal; sines, the
@@ -93,6 +95,24 @@ namespace
         return curves;
     }
 
+    /** juce::Random's sequence (the same seed gives the same values), inlined for the per-sample
+        pass of the synthesis. */
+    struct Generator
+    {
+        explicit Generator (juce::int64 seedValue) noexcept : seed ((std::uint64_t) seedValue) {}
+
+        /** As juce::Random::nextFloat: [0, 1), 2^-32 steps. */
+        float nextFloat() noexcept
+        {
+            seed = (seed * 0x5deece66dull + 11) & 0xffffffffffffull;
+            const auto value = (float) (std::uint32_t) (int) (juce::int64) (seed >> 16);
+            const auto result = value * (1.0f / 4294967296.0f); // exact: a power of two
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
+        std::uint64_t seed;
+    };
+
     /** White noise, its low-passed version l and its first difference d (bright noise). */
     struct Noise
     {
@@ -106,7 +126,7 @@ namespace
             previous = w;
         }
 
-        juce::Random random;
+        Generator random;
         double l = 0.0, d = 0.0, previous = 0.0;
     };
 
@@ -115,7 +135,7 @@ namespace
 
     /** sin (x) for any x a sound reaches (|x| < 2^20 pi), within about 1e-13, without branches
         so that loops over whole blocks vectorise: x is reduced by the nearest multiple of pi (in
-        three parts, so the reduction is exact), then a Taylor polynomial to degree 19. */
+        three parts, so the reduction is exact), then a Taylor polynomial to degree 17. */
     inline double sine (double x) noexcept
     {
         constexpr long double pi = 3.141592653589793238462643383279502884L;
@@ -128,8 +148,7 @@ namespace
         const auto half = (q * 0.5 + round) - round;
         const auto odd = std::abs (q - 2.0 * half); // 1 when q is odd: sin (r + q pi) = -sin r
         const auto r2 = r * r;
-        auto poly = -1.0 / 121645100408832000.0;  // -1/19!
-        poly = poly * r2 + 1.0 / 355687428096000.0; // 1/17!
+        auto poly = 1.0 / 355687428096000.0; // 1/17!
         poly = poly * r2 - 1.0 / 1307674368000.0;
         poly = poly * r2 + 1.0 / 6227020800.0;
         poly = poly * r2 - 1.0 / 39916800.0;
@@ -142,18 +161,12 @@ namespace
     }
 
     /** tanh (x) within about 1e-14, without branches: 1 - 2 / (e^2|x| + 1) with e^2|x| as the
-        64th power of a Taylor polynomial of e^(|x| / 32) (|x| is capped at 20, where tanh is 1). */
+        64th power of a Taylor polynomial (degree 8) of e^(|x| / 32). From |x| = 20 on that power exceeds
+        e^40 (or is infinite), and the result is exactly 1, as tanh is in double precision. */
     inline double hyperbolicTangent (double x) noexcept
     {
-        const auto y = std::min (std::abs (x), 20.0) * (1.0 / 32.0);
-        auto e = 1.0 / 1307674368000.0; // 1/15!
-        e = e * y + 1.0 / 87178291200.0;
-        e = e * y + 1.0 / 6227020800.0;
-        e = e * y + 1.0 / 479001600.0;
-        e = e * y + 1.0 / 39916800.0;
-        e = e * y + 1.0 / 3628800.0;
-        e = e * y + 1.0 / 362880.0;
-        e = e * y + 1.0 / 40320.0;
+        const auto y = std::abs (x) * (1.0 / 32.0);
+        auto e = 1.0 / 40320.0; // 1/8!: higher terms change no result by more than 1e-14
         e = e * y + 1.0 / 5040.0;
         e = e * y + 1.0 / 720.0;
         e = e * y + 1.0 / 120.0;
@@ -223,6 +236,7 @@ std::array<std::vector<float>, styles> render (int colour, int role)
     double psi = 0.0;   // styles 0 and 2
     double psiFm = 0.0; // style 1
     double held = 0.0;  // style 2
+    int untilHold = 1;  // samples until the hold takes its next value
 
     std::array<std::vector<float>, styles> out;
     for (auto& o : out)
@@ -253,8 +267,11 @@ std::array<std::vector<float>, styles> render (int colour, int role)
             phi += (1.0 + p.sweep * D * pe[n]) * twoPi * f0 / rate; // starts higher, falls to f0
             psi += 1.13 * twoPi * f0 / rate;
             psiFm += fmRatio * twoPi * f0 / rate;
-            if ((n0 + j) % H == 0)
+            if (--untilHold == 0) // every H samples from the first
+            {
                 held = p.grit * noise[2].l + sine (2.0 * sine (0.73 * psi) + p.ratio * phi);
+                untilHold = H;
+            }
             phase[j] = phi;
             psiFmPhase[j] = psiFm;
             env[j] = e;

@@ -2,6 +2,7 @@
 
 #include "Bank.h"
 #include "BankData.h"
+#include "SampleStore.h"
 
 namespace kelvo
 {
@@ -18,8 +19,13 @@ Resources embeddedResources()
 }
 
 // Here rather than in Bank.cpp, so that code using the bank's parts without its embedded content
-// (build-time tools) does not need the resources library.
-Bank::Bank() : Bank (embeddedResources()) {}
+// (build-time tools) does not need the resources library. The embedded archives are part of the
+// binary, so their pages can go once decoded (the resident memory of a bank with every sound
+// made would otherwise hold them as well as the samples).
+Bank::Bank() : Bank (embeddedResources())
+{
+    store->releaseBytesOnceDecoded();
+}
 
 std::vector<const Resource*> archivesIn (const Resources& resources)
 {

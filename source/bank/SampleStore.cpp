@@ -3,8 +3,14 @@
 #include "DrumSynth.h"
 #include "Normalisation.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace kelvo
 {
@@ -18,6 +24,22 @@ namespace
         if (p == nullptr)
             throw std::bad_alloc();
         return p;
+    }
+
+    /** Hands the whole pages inside [data, data + size) back to the system; their contents come
+        back from the file that backs them if they are read again. */
+    void releaseFilePages (const void* data, size_t size) noexcept
+    {
+#if defined(__linux__)
+        static const auto page = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+        const auto start = (std::uintptr_t) data;
+        const auto first = (start + page - 1) / page * page;
+        const auto end = (start + size) / page * page;
+        if (page > 0 && end > first)
+            madvise ((void*) first, end - first, MADV_DONTNEED);
+#else
+        juce::ignoreUnused (data, size);
+#endif
     }
 
     constexpr size_t normalisationWindow = 5760;
@@ -118,6 +140,8 @@ void SampleStore::decode (int recording)
         const auto levels = decodeEntry (variants[v], shorts.get() + shortStart[r][v], normalisationWindow);
         const auto counted = std::min (normalisationWindow, (size_t) variants[v].length);
         gainOf[v] = normalisationGain (levels.peak, levels.windowEnergy, counted) * stepValue;
+        if (releasing && variants[v].unpacked == nullptr) // decoded once: its bytes are not read again
+            releaseFilePages (variants[v].data, variants[v].size);
     }
 
     if (recordings[r].layers && variants.size() >= 2)

@@ -48,6 +48,11 @@ public:
     /** True once sound `index` has been made. */
     bool isPrepared (int index) const noexcept;
 
+    /** From now on, a recording's FLAC bytes are handed back to the system once it is decoded:
+        only for bytes of the binary itself (read-only pages backed by its file, which the system
+        reads again should anything touch them later), never for bytes in ordinary memory. */
+    void releaseBytesOnceDecoded() noexcept { releasing = true; }
+
 private:
     void synthesise (int group);
     void decode (int recording);
@@ -70,6 +75,7 @@ private:
 
     std::unique_ptr<std::once_flag[]> made;         // per group, then per recording
     std::unique_ptr<std::atomic<bool>[]> ready;     // per sound
+    bool releasing = false;
 };
 
 } // namespace kelvo

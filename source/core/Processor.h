@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/Bank.h"
+#include "bank/BankLinger.h"
 #include "clips/AudioClip.h"
 #include "core/PadRecording.h"
 #include "core/StepScheduler.h"
@@ -139,6 +140,7 @@ public:
     //==============================================================================================
     juce::SharedResourcePointer<Bank> bank;
 private:
+    BankLinger bankLinger; // keeps the bank built for a while after this processor goes
     MessageThreadHold hold; // around the parameters' construction and destruction, in a wrapper
 public:
     juce::AudioProcessorValueTreeState parameters;

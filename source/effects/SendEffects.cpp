@@ -11,7 +11,8 @@ void SendEffects::prepare (double newSampleRate)
     {
         length = newLength;
         for (auto& line : lines)
-            line.assign ((size_t) length, 0.0f);
+            line.resize ((size_t) length); // fresh zeros: nothing to clear
+        written = false;
     }
 
     echoTime.setLength ((int) std::floor (0.025 * sampleRate));
@@ -22,7 +23,7 @@ void SendEffects::reset() noexcept
 {
     if (written) // a buffer of seconds is cleared only when it was used
         for (auto& line : lines)
-            std::fill (line.begin(), line.end(), 0.0f);
+            line.clear();
     written = false;
 
     writeIndex = 0;

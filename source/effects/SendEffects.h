@@ -3,10 +3,10 @@
 #include "core/LinearRamp.h"
 #include "effects/DelayRead.h"
 #include "effects/MixBuses.h"
+#include "effects/ZeroedLine.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace kelvo
 {
@@ -94,7 +94,7 @@ private:
     }
 
     double sampleRate = 48000.0;
-    std::vector<float> lines[2];
+    ZeroedLine lines[2];
     int length = 4, writeIndex = 0;
     LinearRamp<double> echoTime;
     bool jumpNext = true;
@@ -102,7 +102,7 @@ private:
     int holdLength = 1, holdCounter = 0;
     StereoSample held;
     int activity = 0;
-    bool written = true; // the lines may hold something since they were last cleared
+    bool written = false; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

@@ -3,10 +3,10 @@
 #include "core/LinearRamp.h"
 #include "effects/DelayRead.h"
 #include "effects/MixBuses.h"
+#include "effects/ZeroedLine.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace kelvo
 {
@@ -69,13 +69,13 @@ private:
     }
 
     double sampleRate = 48000.0;
-    std::vector<float> lines[2];
+    ZeroedLine lines[2];
     int length = 4, writeIndex = 0;
     LinearRamp<double> delayTime;
     bool jumpNext = true;
     float feedback = 0.0f;
     int activity = 0;
-    bool written = true; // the lines may hold something since they were last cleared
+    bool written = false; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

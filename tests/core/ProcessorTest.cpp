@@ -159,3 +159,12 @@ TEST (Processor, ReplacedRegionsAreRetiredUntilNobodyHoldsThem)
     EXPECT_TRUE (watch.expired()) << "freed by the timer on the message thread";
     EXPECT_EQ (ProcessorTestAccess::retiredCount (p), 0u);
 }
+
+TEST (Processor, KeepsTheBankForTheNextInstanceWhenItGoes)
+{
+    BankLinger::releaseNow();
+    {
+        Processor scanned;
+    }
+    EXPECT_TRUE (BankLinger::holding()); // a host's scan leaves the bank built for the real instance
+}
