@@ -17,7 +17,10 @@
 #include "surface/MessagePump.h"
 #include "surface/Surface.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <typeinfo>
 
 namespace kelvo
 {
@@ -113,6 +116,76 @@ void writeShots()
             }
 }
 
+/** Milliseconds per call of `paint`, the median of a few rounds. */
+double millisecondsOf (const std::function<void()>& paint)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < 7; ++round)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        for (int i = 0; i < 20; ++i)
+            paint();
+        rounds.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0 / 20.0);
+    }
+    std::sort (rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+/** Prints what a full repaint of every view spends on the surface's own painting and on each of
+    its visible children (with their descendants), and on the step grid's children by kind. */
+void printChildCosts()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("KELVO_SURFACE_CHILD_COSTS", {}).isEmpty())
+        return;
+    keepBank();
+    const char* const views[] { "steps", "midi", "pad", "audio" };
+    for (int v = 0; v < 4; ++v)
+    {
+        Processor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+        auto& editor = dynamic_cast<Editor&> (*window);
+        editor.setSize (1280, 800);
+        auto& surface = editor.getSurface();
+        surface.showView ((Surface::View) v);
+        juce::Image image (juce::Image::ARGB, 1280, 800, true, juce::SoftwareImageType());
+
+        std::printf ("%s view: whole %.3f ms, surface's own paint %.3f ms\n", views[v],
+                     millisecondsOf ([&] { juce::Graphics g (image); editor.paintEntireComponent (g, true); }),
+                     millisecondsOf ([&] { juce::Graphics g (image); surface.paint (g); }));
+
+        std::map<juce::String, std::pair<int, double>> kinds;
+        const auto measure = [&] (juce::Component& parent, const juce::String& prefix, bool byKind)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+                const auto ms = millisecondsOf ([&]
+                {
+                    juce::Graphics g (image);
+                    g.setOrigin (child->getPosition());
+                    child->paintEntireComponent (g, true);
+                });
+                auto name = juce::String (typeid (*child).name());
+                if (! byKind)
+                    name += " " + child->getName();
+                auto& [count, total] = kinds[prefix + name];
+                ++count;
+                total += ms;
+            }
+        };
+        measure (surface, {}, true);
+        if (v == 0)
+        {
+            auto& grid = SurfaceTestAccess::grid (surface);
+            measure (grid, "  grid child ", true);
+            std::printf ("  grid's own paint %.3f ms\n", millisecondsOf ([&] { juce::Graphics g (image); grid.paint (g); }));
+        }
+        for (const auto& [name, cost] : kinds)
+            std::printf ("  %-60s x%-3d %.3f ms\n", name.toRawUTF8(), cost.first, cost.second);
+    }
+}
+
 void fullRepaint (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = (int) state.range (1);
@@ -193,6 +266,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         writeShots();
+        printChildCosts();
     }
     return runBenchmarks (argc, argv, {});
 }
