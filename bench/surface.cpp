@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <map>
 #include <typeinfo>
 
@@ -166,7 +168,10 @@ void printChildCosts()
                     g.setOrigin (child->getPosition());
                     child->paintEntireComponent (g, true);
                 });
-                auto name = juce::String (typeid (*child).name());
+                int status = 0;
+                auto* readable = abi::__cxa_demangle (typeid (*child).name(), nullptr, nullptr, &status);
+                auto name = juce::String (status == 0 ? readable : typeid (*child).name());
+                std::free (readable);
                 if (! byKind)
                     name += " " + child->getName();
                 auto& [count, total] = kinds[prefix + name];
