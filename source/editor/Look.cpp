@@ -26,6 +26,82 @@ namespace
     }
 }
 
+//==================================================================================================
+namespace
+{
+    /** The software renderer keeps the mapping from user to device pixels to itself; a pointer to
+        its state member, taken through a derived class, reads it. */
+    struct DeviceMapping : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        static juce::AffineTransform of (juce::LowLevelGraphicsSoftwareRenderer& context)
+        {
+            return (context.*(&DeviceMapping::stack))->transform.getTransform();
+        }
+    };
+
+    struct LayerHolder : juce::ReferenceCountedObject
+    {
+        Layer layer;
+    };
+}
+
+Layer::State Layer::prepare (juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t key)
+{
+    auto* context = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (context == nullptr)
+    {
+        painted = true;
+        return State::direct;
+    }
+    const auto t = DeviceMapping::of (*context);
+    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat11 <= 0.0f)
+    {
+        painted = true;
+        return State::direct;
+    }
+
+    const auto onDevice = area.toFloat().transformedBy (t).getSmallestIntegerContainer();
+    if (onDevice.isEmpty() || area.isEmpty())
+        return State::empty;
+
+    const auto local = t.translated ((float) -onDevice.getX(), (float) -onDevice.getY());
+    toDevice = t;
+    device = onDevice;
+    painted = image.isNull() || image.getWidth() != onDevice.getWidth() || image.getHeight() != onDevice.getHeight()
+           || key != drawnKey || local != drawnTransform;
+    if (! painted)
+        return State::valid;
+
+    if (image.isNull() || image.getWidth() != onDevice.getWidth() || image.getHeight() != onDevice.getHeight())
+        image = juce::Image (juce::Image::ARGB, onDevice.getWidth(), onDevice.getHeight(), true, juce::SoftwareImageType());
+    else
+        image.clear (image.getBounds());
+    drawnKey = key;
+    drawnTransform = local;
+    return State::stale;
+}
+
+void Layer::blit (juce::Graphics& g) const
+{
+    // Whole device pixels onto whole device pixels: the renderer copies without resampling.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
+                                       .followedBy (toDevice.inverted()));
+}
+
+Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
+{
+    auto& properties = component.getProperties();
+    if (auto* holder = dynamic_cast<LayerHolder*> (properties[slot].getObject()))
+        return holder->layer;
+    auto* holder = new LayerHolder();
+    properties.set (slot, juce::var (holder));
+    return holder->layer;
+}
+
+//==================================================================================================
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification)
 {

@@ -2,6 +2,9 @@
 
 #include <JuceHeaders.h>
 
+#include <cstdint>
+#include <cstring>
+
 // The editor's one look: the palette, the drawing helpers every panel paints with, and the skin
 // that makes the framework's widgets match.
 namespace kelvo::ui
@@ -44,6 +47,84 @@ void glass (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent,
     per process on first use. */
 const juce::Image& glassLight();
 
+/** Everything a cached picture was drawn from, folded into one number: two pictures with the
+    same key are the same picture. */
+struct Key
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    Key& add (std::uint64_t v) noexcept
+    {
+        value = (value ^ v) * 0x100000001b3ull;
+        value ^= value >> 29;
+        return *this;
+    }
+    Key& add (int v) noexcept { return add ((std::uint64_t) (std::uint32_t) v); }
+    Key& add (bool v) noexcept { return add ((std::uint64_t) (v ? 1 : 2)); }
+    Key& add (float v) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        return add ((std::uint64_t) bits);
+    }
+    Key& add (const juce::String& text) noexcept { return add ((std::uint64_t) text.hashCode64()).add (text.length()); }
+    Key& add (const void* pointer) noexcept { return add ((std::uint64_t) (std::uintptr_t) pointer); }
+};
+
+/** A picture kept in an image at the resolution and sub-pixel position it is shown at, and copied
+    on later paints for as long as its key holds: drawing it again would give the same pixels, so
+    a cache hit shows exactly what painting would (up to rounding where translucent edges are
+    blended, at most one step of 255). It is redrawn whenever the key, the scale or the position
+    within a device pixel changes. Only the software renderer is cached; any other context is
+    painted directly. */
+class Layer
+{
+public:
+    /** Shows `area` (in g's coordinates) of the picture that `paint` draws, from the cache when
+        `key` and the device mapping are those it was drawn with. `paint` must draw the same
+        pixels for the same key; what it draws outside `area` may or may not be shown. */
+    template <typename Paint>
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t key, Paint&& paint)
+    {
+        switch (prepare (g, area, key))
+        {
+            case State::direct: paint (g); return;
+            case State::empty: return;
+            case State::stale:
+            {
+                juce::Graphics cached (image);
+                cached.addTransform (drawnTransform);
+                paint (cached);
+                break;
+            }
+            case State::valid: break;
+        }
+        blit (g);
+    }
+
+    /** Forgets the picture: the next draw paints again. */
+    void clear() noexcept { image = {}; }
+
+    /** True when the last draw painted (rather than copied) the picture; for tests. */
+    bool paintedLastTime() const noexcept { return painted; }
+
+private:
+    enum class State { direct, empty, stale, valid };
+    State prepare (juce::Graphics&, juce::Rectangle<int> area, std::uint64_t key);
+    void blit (juce::Graphics&) const;
+
+    juce::Image image;
+    juce::Rectangle<int> device;          // where the image lies in device pixels
+    juce::AffineTransform drawnTransform; // from g's coordinates to the image's pixels
+    juce::AffineTransform toDevice;       // of the context last drawn into
+    std::uint64_t drawnKey = 0;
+    bool painted = false;
+};
+
+/** The layer a component keeps in its properties under `slot`, for the look and feel's cached
+    drawing of its parts; it lives and goes with the component. */
+Layer& layerOf (juce::Component&, const juce::Identifier& slot);
+
 /** The look and feel the surface installs on itself and lends to the overlays. */
 class Skin : public juce::LookAndFeel_V4
 {
@@ -73,6 +154,14 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     juce::Image knob; // 128 x 128 knob face, computed once
+
+private:
+    // The pictures themselves, drawn into the widgets' layers.
+    static void paintButtonText (juce::Graphics&, juce::TextButton&);
+    static void paintComboBox (juce::Graphics&, int width, int height, bool active);
+    static void paintLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos);
+    void paintRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                            float rotaryStartAngle, float rotaryEndAngle) const;
 };
 
 } // namespace kelvo::ui

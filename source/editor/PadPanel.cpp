@@ -85,6 +85,17 @@ void PadPanel::Key::itemDropped (const SourceDetails& details)
 
 void PadPanel::Key::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
+    const auto selected = owner != nullptr && index == owner->selectedPad;
+    ui::Key key;
+    key.add (getWidth()).add (getHeight()).add (index).add (highlighted).add (down).add (selected)
+       .add (flash).add (dragOver).add ((const void*) sound).add (label);
+    for (const auto column : envelope)
+        key.add (column);
+    face.draw (g, getLocalBounds(), key.value, [&] (juce::Graphics& target) { paintFace (target, highlighted, down, selected); });
+}
+
+void PadPanel::Key::paintFace (juce::Graphics& g, bool highlighted, bool down, bool selected)
+{
     using J = juce::Justification;
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto colour = ui::trackColour (index);
@@ -93,7 +104,7 @@ void PadPanel::Key::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     ui::glass (g, face, colour, lit || dragOver, highlighted, down, 8.0f);
 
-    if (owner != nullptr && index == owner->selectedPad)
+    if (selected)
     {
         g.setColour (colour);
         g.drawRoundedRectangle (face, 8.0f, 1.4f);

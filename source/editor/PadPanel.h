@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Look.h"
+
 #include <JuceHeaders.h>
 
 #include <array>
@@ -51,6 +53,10 @@ public:
         int seenActivity = 0;               // the processor's padActivity as last seen
 
     private:
+        void paintFace (juce::Graphics& g, bool highlighted, bool down, bool selected);
+
+        ui::Layer face; // the pad's picture, redrawn when anything it shows changed
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Key)
     };
 

@@ -72,6 +72,8 @@ Skin::Skin()
 
 Skin::~Skin() = default;
 
+// Each widget's picture is kept in a layer of its own, keyed by everything the picture is drawn
+// from, so that a repaint of an unchanged widget copies pixels instead of drawing paths.
 void Skin::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                  bool highlighted, bool down)
 {
@@ -80,12 +82,35 @@ void Skin::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
                       : transport == "Play"                                          ? mint
                                                                                      : amber;
     const auto hot = highlighted || button.hasKeyboardFocus (false);
+    const auto on = button.getToggleState();
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
-    glass (g, { 0.6f, 0.6f, std::max (0.0f, w - 1.2f), std::max (0.0f, h - 1.2f) }, accent,
-           button.getToggleState(), hot, down, 5.0f);
+    const auto key = Key().add ((std::uint64_t) accent.getARGB()).add (hot).add (down).add (on).add (w).add (h).value;
+    layerOf (button, "skinBackground").draw (g, button.getLocalBounds(), key, [&] (juce::Graphics& target)
+    {
+        glass (target, { 0.6f, 0.6f, std::max (0.0f, w - 1.2f), std::max (0.0f, h - 1.2f) }, accent, on, hot, down, 5.0f);
+    });
 }
 
 void Skin::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto& properties = button.getProperties();
+    const auto key = Key()
+                         .add ((int) properties.getWithDefault ("historyDirection", 0))
+                         .add (properties["transport"].toString())
+                         .add ((int) properties.getWithDefault ("zoomDirection", 0))
+                         .add (properties.contains ("toolbar"))
+                         .add (button.isEnabled())
+                         .add (button.getWidth())
+                         .add (button.getHeight())
+                         .add (button.getButtonText())
+                         .value;
+    layerOf (button, "skinText").draw (g, button.getLocalBounds(), key, [&] (juce::Graphics& target)
+    {
+        paintButtonText (target, button);
+    });
+}
+
+void Skin::paintButtonText (juce::Graphics& g, juce::TextButton& button)
 {
     const auto& properties = button.getProperties();
     const auto enabled = button.isEnabled();
@@ -160,6 +185,16 @@ void Skin::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
 void Skin::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDown, int, int, int, int,
                          juce::ComboBox& box)
 {
+    const auto active = box.isMouseOver (true) || buttonDown || box.hasKeyboardFocus (true);
+    const auto key = Key().add (width).add (height).add (active).value;
+    layerOf (box, "skinBox").draw (g, { width, height }, key, [&] (juce::Graphics& target)
+    {
+        paintComboBox (target, width, height, active);
+    });
+}
+
+void Skin::paintComboBox (juce::Graphics& g, int width, int height, bool active)
+{
     const auto w = (float) width, h = (float) height;
     const juce::Rectangle<float> area { 0.6f, 0.6f, std::max (0.0f, w - 1.2f), std::max (0.0f, h - 1.2f) };
     const auto aw = area.getWidth(), ah = area.getHeight();
@@ -167,7 +202,6 @@ void Skin::drawComboBox (juce::Graphics& g, int width, int height, bool buttonDo
                                              juce::Colour (0xFF151E2F), 0.5f * aw + 0.6f, ah + 0.6f, false));
     g.fillRoundedRectangle (area, std::min (0.48f * aw, 5.0f));
 
-    const auto active = box.isMouseOver (true) || buttonDown || box.hasKeyboardFocus (true);
     g.setColour (active ? amber : edge);
     g.drawRoundedRectangle (area, 5.0f, 1.0f);
 
@@ -200,6 +234,15 @@ void Skin::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int hei
         return;
     }
 
+    const auto key = Key().add (x).add (y).add (width).add (height).add (sliderPos).value;
+    layerOf (slider, "skinSlider").draw (g, slider.getLocalBounds(), key, [&] (juce::Graphics& target)
+    {
+        paintLinearSlider (target, x, y, width, height, sliderPos);
+    });
+}
+
+void Skin::paintLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos)
+{
     const auto left = (float) x, w = (float) width;
     const auto cy = (float) y + (float) height / 2;
     g.setColour (well);
@@ -223,7 +266,18 @@ void Skin::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int hei
 }
 
 void Skin::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
-                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
+                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto key = Key().add (x).add (y).add (width).add (height).add (sliderPosProportional)
+                         .add (rotaryStartAngle).add (rotaryEndAngle).value;
+    layerOf (slider, "skinKnob").draw (g, slider.getLocalBounds(), key, [&] (juce::Graphics& target)
+    {
+        paintRotarySlider (target, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
+    });
+}
+
+void Skin::paintRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                              float rotaryStartAngle, float rotaryEndAngle) const
 {
     const auto d = 0.71f * (float) std::min (width, height);
     const auto cx = (float) x + (float) width / 2, cy = (float) y + (float) height / 2;

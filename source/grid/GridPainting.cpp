@@ -74,18 +74,29 @@ void StepGrid::paint (juce::Graphics& g)
         if (track == selectedTrack)
             shade = shade.interpolatedWith (ui::trackColour (track), 0.145f);
 
-        g.setColour (shade);
-        g.fillRect (0, top, right, rowHeight - 1);
-
-        if (g.clipRegionIntersects ({ 0, top, laneLeft, rowHeight }))
-            paintHeader (g, r, track, colour, silenced);
-        if (g.clipRegionIntersects ({ laneLeft, top, laneWidth(), rowHeight }))
+        const auto paintRow = [&] (juce::Graphics& target)
         {
-            if (isAudio (track))
-                paintAudioLane (g, r, track, colour);
-            else
-                paintSoundLane (g, r, track, colour);
-        }
+            target.setColour (shade);
+            target.fillRect (0, top, right, rowHeight - 1);
+
+            if (target.clipRegionIntersects ({ 0, top, laneLeft, rowHeight }))
+                paintHeader (target, r, track, colour, silenced);
+            if (target.clipRegionIntersects ({ laneLeft, top, laneWidth(), rowHeight }))
+            {
+                if (isAudio (track))
+                    paintAudioLane (target, r, track, colour);
+                else
+                    paintSoundLane (target, r, track, colour);
+            }
+        };
+
+        // A sound track's row is kept as a picture; an audio lane follows the tempo and is drawn
+        // every time.
+        if (isAudio (track))
+            paintRow (g);
+        else
+            rowWidgets[(size_t) r]->picture.draw (g, { 0, top, right + 1, rowHeight },
+                                                  soundRowKey (track, shade, colour, silenced), paintRow);
     }
 
     paintPlayhead (g);
@@ -94,6 +105,22 @@ void StepGrid::paint (juce::Graphics& g)
         paintOverview (g);
     if (g.clipRegionIntersects ({ grid::statusX, grid::statusY, grid::statusW, grid::statusH }))
         paintStatus (g);
+}
+
+std::uint64_t StepGrid::soundRowKey (int track, juce::Colour shade, juce::Colour colour, bool silenced) const
+{
+    ui::Key key;
+    key.add (track).add ((std::uint64_t) shade.getARGB()).add ((std::uint64_t) colour.getARGB()).add (silenced)
+       .add (track == selectedTrack ? selectedStep : -1).add (sequence.cycle[(size_t) track]).add (trackName (track))
+       .add (shown.firstStep).add (shown.visibleSteps).add (right).add (sequence.length());
+    const auto last = std::min (sequence.length(), shown.firstStep + shown.visibleSteps);
+    for (int s = shown.firstStep; s < last; ++s)
+    {
+        const auto& step = sequence.step (track, s);
+        key.add ((std::uint64_t) step.on | (std::uint64_t) step.vel << 1 | (std::uint64_t) step.chance << 8
+                 | (std::uint64_t) step.repeat << 16);
+    }
+    return key.value;
 }
 
 void StepGrid::paintOverChildren (juce::Graphics& g)

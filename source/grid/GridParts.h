@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StepGrid.h"
+#include "editor/Look.h"
 
 // The grid's own pieces, shared by its source files: the widgets of one row and the overview
 // image with the values it was drawn for.
@@ -13,6 +14,7 @@ struct StepGrid::Row
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
     std::unique_ptr<juce::ButtonParameterAttachment> muteAttachment, soloAttachment;
     int track = -1;
+    ui::Layer picture; // the row's header and lane of a sound track, keyed by what they show
 
     /** The widgets in the order they are added and shown. */
     std::array<juce::Component*, 7> widgets() noexcept

@@ -199,6 +199,8 @@ private:
     void paintRuler (juce::Graphics&) const;
     void paintHeader (juce::Graphics&, int row, int track, juce::Colour colour, bool silenced) const;
     void paintSoundLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
+    /** Everything a sound track's row is drawn from, for its cached picture. */
+    std::uint64_t soundRowKey (int track, juce::Colour shade, juce::Colour colour, bool silenced) const;
     void paintSteps (juce::Graphics&, int row, int track, juce::Colour colour, int from, int to) const;
     void paintAudioLane (juce::Graphics&, int row, int track, juce::Colour colour) const;
     void paintPlayhead (juce::Graphics&) const;

@@ -278,8 +278,27 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
         return;
     }
 
-    ui::panel (g, { 224, 622, 822.0f + (float) e, 90 }, true);
-    if (isAudioTrack (selectedTrack))
+    // The strip's panels and captions change only with the width and the kind of track: they
+    // are kept in a layer, and the values are written over it.
+    const auto audio = isAudioTrack (selectedTrack);
+    ui::layerOf (*this, "stepStrip").draw (g, { 221, 619, 828 + e, 98 }, ui::Key().add (e).add (audio).value,
+                                           [&] (juce::Graphics& target)
+    {
+        ui::panel (target, { 224, 622, 822.0f + (float) e, 90 }, true);
+        if (audio)
+            return;
+        ui::label (target, "STEP EDIT", { 238, 625, 92, 22 }, 13, ui::ink, true, left);
+        const char* const captions[] { "Velocity", "Probability", "Micro Shift", "Ratchet" };
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto x = (float) (232 + k * (e / 4 + 201));
+            ui::panel (target, { x, 650, (float) (e / 4 + 194), 55 }, false);
+            ui::label (target, captions[k], { x + 65, 651, 119, 23 }, 12, ui::muted, true, left);
+            fillGradient (target, { x + 63, 676, 92, 23 }, ui::well, juce::Colour (0xff1b2226), 4.0f);
+        }
+    });
+
+    if (audio)
     {
         const auto& media = s.regions[(size_t) selectedTrack]->media;
         ui::label (g, media != nullptr ? media->name : juce::String ("Empty audio"), { 239, 630, 755, 28 }, 16, ui::ink, true, left);
@@ -287,22 +306,16 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
         return;
     }
 
-    ui::label (g, "STEP EDIT", { 238, 625, 92, 22 }, 13, ui::ink, true, left);
     ui::label (g, soundName (selectedTrack) + "  /  Step " + juce::String (s.bar * limits::stepsPerPage + selectedStep + 1),
                { 332, 625, 650, 22 }, 13, ui::muted, false, left);
 
     const auto& step = selectedStepValue();
     const juce::String values[] { juce::String (step.vel), juce::String (step.chance) + "%",
                                   (step.ms > 0 ? "+" : "") + juce::String (step.ms) + " ms", juce::String (step.repeat) + "x" };
-    const char* const captions[] { "Velocity", "Probability", "Micro Shift", "Ratchet" };
     for (int k = 0; k < 4; ++k)
     {
         const auto x = (float) (232 + k * (e / 4 + 201));
-        ui::panel (g, { x, 650, (float) (e / 4 + 194), 55 }, false);
-        ui::label (g, captions[k], { x + 65, 651, 119, 23 }, 12, ui::muted, true, left);
-        const R well (x + 63, 676, 92, 23);
-        fillGradient (g, well, ui::well, juce::Colour (0xff1b2226), 4.0f);
-        ui::label (g, values[k], well, 15, ui::ink, false, juce::Justification::centred);
+        ui::label (g, values[k], R (x + 63, 676, 92, 23), 15, ui::ink, false, juce::Justification::centred);
     }
 }
 
