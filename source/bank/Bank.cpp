@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <numeric>
 
+#if defined (__GLIBC__)
+ #include <malloc.h>
+#endif
+
 namespace kelvo
 {
 const std::array<const char*, 12> Bank::roles { "Kick", "Snare", "Closed Hat", "Rim", "Low Tom", "Metal Hit",
@@ -64,6 +68,12 @@ void Bank::prepareAll() const
     for (int i = 0; i < 96; ++i)
         order.push_back (i);
     parallelFor (order.size(), [this, &order] (size_t k) { store->prepare (order[k]); });
+
+#if defined (__GLIBC__)
+    // Each worker decoded in a heap arena of its own; what those arenas freed would otherwise stay
+    // with the process.
+    malloc_trim (0);
+#endif
 }
 
 bool Bank::isPrepared (int i) const noexcept
