@@ -68,6 +68,7 @@ void Bank::prepareAll() const
     for (int i = 0; i < 96; ++i)
         order.push_back (i);
     parallelFor (order.size(), [this, &order] (size_t k) { store->prepare (order[k]); });
+    DrumSynth::releaseSharedTables(); // every synthesised sound is made
 
 #if defined (__GLIBC__)
     // Each worker decoded in a heap arena of its own; what those arenas freed would otherwise stay

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 // Every value follows its formula in double precision. The three styles of a sound, and all
 // sounds at the same time position, share the terms whose inputs are equal; sines, the
@@ -89,10 +91,16 @@ namespace
         }
     };
 
-    const TimeCurves& timeCurves()
+    std::mutex curvesLock;
+    std::shared_ptr<const TimeCurves> sharedCurves;
+
+    /** The curves, built on first use; a rendering holds them while it runs. */
+    std::shared_ptr<const TimeCurves> timeCurves()
     {
-        static const TimeCurves curves;
-        return curves;
+        const std::lock_guard<std::mutex> lock (curvesLock);
+        if (sharedCurves == nullptr)
+            sharedCurves = std::make_shared<const TimeCurves>();
+        return sharedCurves;
     }
 
     /** juce::Random's sequence (the same seed gives the same values), inlined for the per-sample
@@ -208,9 +216,20 @@ int length (int colour, int role)
     return (int) std::floor ((6.0 * decayTime (colour, role) + 0.03) * rate);
 }
 
+void releaseSharedTables()
+{
+    std::shared_ptr<const TimeCurves> last;
+    {
+        const std::lock_guard<std::mutex> lock (curvesLock);
+        last = std::move (sharedCurves);
+    }
+    // freed here, outside the lock, unless a rendering still holds them
+}
+
 std::array<std::vector<float>, styles> render (int colour, int role)
 {
-    const auto& curves = timeCurves();
+    const auto sharedTables = timeCurves();
+    const auto& curves = *sharedTables;
     const auto& p = colourTable[colour];
     const auto f0 = pitches[role] * p.pitch;
     const auto T = decayTime (colour, role);

@@ -32,6 +32,10 @@ namespace DrumSynth
 
     /** The catalogue entries of the colour's role in the three styles, samples included. */
     std::array<Sound, styles> makeSounds (int colour, int role);
+
+    /** Frees the envelope tables that every rendering shares (some 14 MB), once no more sounds are
+        to be made; a later rendering builds them again. Any thread. */
+    void releaseSharedTables();
 } // namespace DrumSynth
 
 } // namespace kelvo

@@ -164,7 +164,9 @@ TEST (Catalogue, DecodedSamplesAreNormalisedAndLayersMatched)
         {
             EXPECT_LE (largestDifference (sound.samples[v], expected[v]), 1.0e-6) << sound.name << " " << v;
             if (! sound.layers)
+            {
                 EXPECT_TRUE (isNormalised (sound.samples[v].toVector())) << sound.name;
+            }
         }
     }
 

@@ -179,7 +179,9 @@ TEST (Skin, RotaryKnobDiameterAndArcWidths)
                     strongest = pixel;
             }
             if (value == 0.0f) // (at 1 the value arc lies over the range's)
+            {
                 EXPECT_NEAR (coverage, c.arcWidth, 0.2f);
+            }
             const auto arc = value > 0.0f ? ui::amber : juce::Colour (0xFF4A5670);
             EXPECT_TRUE (near (strongest.withAlpha (1.0f), arc, 8)) << hex (strongest);
 
