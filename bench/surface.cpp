@@ -6,8 +6,8 @@
 // that requests no repaint. The tick is measured on a surface shown in a real window (it does
 // nothing while hidden), so it needs a display: run under xvfb-run.
 //
-// With KELVO_SURFACE_SHOTS set to a folder, every view is also written there as PNG files at both
-// sizes, once as the editor opens and once with a busier pattern (ratchets, chances, a cycle, a
+// With KELVO_SURFACE_SHOTS set to a folder, every view is also written there as PNG files at the
+// smallest, the reference and a large size, once as the editor opens and once with a busier pattern (ratchets, chances, a cycle, a
 // selected step, the playhead and the meters lit), for comparing pictures before and after a change.
 
 #include "BenchMain.h"
@@ -79,7 +79,7 @@ void writeShots()
     keepBank();
 
     for (const auto busy : { false, true })
-        for (const auto size : { juce::Point<int> (1280, 800), juce::Point<int> (1920, 1200) })
+        for (const auto size : { juce::Point<int> (1024, 640), juce::Point<int> (1280, 800), juce::Point<int> (1920, 1200) })
             for (int v = 0; v < 4; ++v)
             {
                 Processor processor;
