@@ -1,5 +1,7 @@
 #include "Normalisation.h"
 
+#include <JuceHeaders.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,9 +41,9 @@ void normalise (std::vector<float>& samples)
 {
     constexpr size_t rmsWindow = 5760;
 
-    double peak = 0.0;
-    for (auto s : samples)
-        peak = std::max (peak, std::abs ((double) s));
+    // The largest magnitude, exact in floats; the vector routine beats a scalar loop by far.
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples.data(), (int) samples.size());
+    const auto peak = samples.empty() ? 0.0 : std::max (std::abs ((double) range.getStart()), std::abs ((double) range.getEnd()));
 
     scale (samples, normalisationGain (peak, energy (samples, rmsWindow), std::min (rmsWindow, samples.size())));
 }
