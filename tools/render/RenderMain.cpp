@@ -5,6 +5,7 @@
 #include "clips/MidiClip.h"
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -167,18 +168,26 @@ int run (const juce::ArgumentList& args)
     if (mapping.isNotEmpty() && (midiText.isEmpty() || (mapping != "drum" && mapping != "pitched")))
         throw UsageError { "--mapping takes drum or pitched, together with --midi." };
 
-    Processor processor;
+    // Every number is checked before the sound bank is built, so a mistyped one fails at once.
     RenderSettings settings;
     if (args.containsOption ("--rate"))
         settings.sampleRate = number (optionValue (args, "--rate"), "The sample rate", 22050, 192000);
+    std::optional<double> tempo, seconds, bars;
+    if (args.containsOption ("--bpm"))
+        tempo = number (optionValue (args, "--bpm"), "The tempo", 40, 260);
+    if (args.containsOption ("--seconds"))
+        seconds = number (optionValue (args, "--seconds"), "The length in seconds", 0.1, 3600);
+    else if (args.containsOption ("--bars"))
+        bars = number (optionValue (args, "--bars"), "The number of bars", 1, 1000);
 
+    Processor processor;
     if (programText.isNotEmpty())
         processor.loadProgram (findProgram (processor, programText));
     else
         loadPreset (processor, fileArgument (presetText));
 
-    if (args.containsOption ("--bpm"))
-        processor.setParam ("bpm", (float) number (optionValue (args, "--bpm"), "The tempo", 40, 260));
+    if (tempo)
+        processor.setParam ("bpm", (float) *tempo);
 
     // Offline rendering runs on the internal clock.
     processor.change ([] (Sequence& s) { s.host = false; s.midiOnly = false; }, false);
@@ -186,10 +195,10 @@ int run (const juce::ArgumentList& args)
     const auto bpm = (double) processor.parameters.getRawParameterValue ("bpm")->load();
     const auto secondsPerStep = 15.0 / bpm;
 
-    if (args.containsOption ("--seconds"))
-        settings.seconds = number (optionValue (args, "--seconds"), "The length in seconds", 0.1, 3600);
-    else if (args.containsOption ("--bars"))
-        settings.seconds = number (optionValue (args, "--bars"), "The number of bars", 1, 1000) * 16.0 * secondsPerStep;
+    if (seconds)
+        settings.seconds = *seconds;
+    else if (bars)
+        settings.seconds = *bars * 16.0 * secondsPerStep;
     else
         settings.seconds = sequence.length() * secondsPerStep;
 
