@@ -3,12 +3,10 @@
 #include "editor/Editor.h"
 #include "surface/Surface.h"
 
+#include "RenderThread.h"
 #include "surface/MessagePump.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 using namespace kelvo;
 
@@ -30,19 +28,7 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioRuns)
     processor.prepareToPlay (48000.0, 256);
     processor.startTransport();
 
-    std::atomic<bool> done { false }, unclean { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! done)
-        {
-            processor.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    unclean = unclean || ! std::isfinite (buffer.getSample (c, i));
-        }
-    });
+    kelvo::testing::RenderThread audio (processor);
 
     for (int i = 0; i < 12; ++i)
     {
@@ -54,9 +40,9 @@ TEST (EditorWindow, OpensAndClosesRepeatedlyWhileAudioRuns)
         editor->removeFromDesktop();
     }
 
-    done = true;
-    audio.join();
-    EXPECT_FALSE (unclean);
+    EXPECT_TRUE (audio.waitForBlocks (1));
+    audio.stop();
+    EXPECT_FALSE (audio.unclean);
 }
 
 TEST (EditorWindow, AboutOverlayTakesAndReturnsTheFocus)
