@@ -11,12 +11,16 @@
 namespace kelvo::testing
 {
 /** A host's audio thread: renders 256-sample blocks on the processor until stopped, counting
-    blocks and noting any output that is not finite. `beforeBlock` may fill the block's MIDI. */
+    blocks and noting any output that is not clean (by default: not finite). `beforeBlock` may
+    fill the block's MIDI. */
 class RenderThread
 {
 public:
-    explicit RenderThread (juce::AudioProcessor& p, std::function<void (juce::MidiBuffer&, int block)> midi = {})
-        : processor (p), beforeBlock (std::move (midi)), thread ([this] { run(); })
+    using MidiSource = std::function<void (juce::MidiBuffer&, int block)>;
+    using CleanCheck = std::function<bool (const juce::AudioBuffer<float>&)>;
+
+    explicit RenderThread (juce::AudioProcessor& p, MidiSource midi = {}, CleanCheck check = {})
+        : processor (p), beforeBlock (std::move (midi)), isClean (std::move (check)), thread ([this] { run(); })
     {
     }
 
@@ -55,16 +59,24 @@ private:
             if (beforeBlock != nullptr)
                 beforeBlock (midi, b);
             processor.processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                if (! std::isfinite (buffer.getMagnitude (c, 0, 256)))
-                    unclean = true;
+            if (isClean != nullptr ? ! isClean (buffer) : ! finite (buffer))
+                unclean = true;
             ++blocks;
             std::this_thread::yield();
         }
     }
 
+    static bool finite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (! std::isfinite (buffer.getMagnitude (c, 0, buffer.getNumSamples())))
+                return false;
+        return true;
+    }
+
     juce::AudioProcessor& processor;
-    std::function<void (juce::MidiBuffer&, int)> beforeBlock;
+    MidiSource beforeBlock;
+    CleanCheck isClean;
     std::atomic<bool> done { false };
     std::thread thread; // last: starts once everything above exists
 };

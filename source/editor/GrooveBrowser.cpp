@@ -318,12 +318,8 @@ bool GrooveBrowser::keyPressed (const juce::KeyPress& key)
         closeAction();
     else if (key == juce::KeyPress ('f', juce::ModifierKeys::commandModifier, 0))
         focusSearch();
-    else if (key == juce::KeyPress::upKey)
-        moveSelection (-1);
-    else if (key == juce::KeyPress::downKey)
-        moveSelection (1);
     else
-        return false;
+        return keyPressed (key, nullptr); // the arrows, as from the search field
     return true;
 }
 

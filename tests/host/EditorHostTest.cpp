@@ -1,8 +1,6 @@
 #include "HostFixture.h"
+#include "RenderThread.h"
 #include "surface/MessagePump.h"
-
-#include <atomic>
-#include <thread>
 
 // The plug-in's editor as a VST3 host shows it: the host's window embeds the plug-in's view, attaches
 // it, sizes it through the view's size constraints and takes it down again, while audio renders on
@@ -22,44 +20,25 @@ namespace
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
     }
 
-    /** Renders blocks with a drum note now and then on its own thread until stopped. */
-    class Renderer
+    /** The host's audio thread, with a drum note now and then. */
+    struct Renderer : kelvo::testing::RenderThread
     {
-    public:
-        explicit Renderer (juce::AudioProcessor& p) : thread ([this, &p] { run (p); }) {}
-        ~Renderer() { stop(); }
+        explicit Renderer (juce::AudioProcessor& p)
+            : RenderThread (p, [] (juce::MidiBuffer& midi, int b)
+                            {
+                                if (b % 8 == 0)
+                                    midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 16, (juce::uint8) 100), 0);
+                            },
+                            cleanOutput)
+        {
+        }
 
         /** Stops the thread; true when every block was clean and some were rendered. */
         bool stop()
         {
-            done = true;
-            if (thread.joinable())
-                thread.join();
+            RenderThread::stop();
             return ! unclean && blocks > 0;
         }
-
-        std::atomic<int> blocks { 0 };
-
-    private:
-        void run (juce::AudioProcessor& p)
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            midi.ensureSize (256);
-            for (int b = 0; ! done; ++b)
-            {
-                midi.clear();
-                if (b % 8 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 16, (juce::uint8) 100), 0);
-                buffer.clear();
-                p.processBlock (buffer, midi);
-                unclean = unclean || ! cleanOutput (buffer);
-                ++blocks;
-            }
-        }
-
-        std::atomic<bool> done { false }, unclean { false };
-        std::thread thread;
     };
 
     /** The host's window for the plug-in's view, on the desktop and attached. */
