@@ -5,15 +5,7 @@ namespace kelvo
 void SendEffects::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    const int newLength = (int) std::ceil (12.0 * sampleRate) + 4;
-
-    if (newLength != length || lines[0].size() != (size_t) newLength)
-    {
-        length = newLength;
-        for (auto& line : lines)
-            line.resize ((size_t) length); // fresh zeros: nothing to clear
-        written = false;
-    }
+    lines.resize ((int) std::ceil (12.0 * sampleRate) + 4);
 
     echoTime.setLength ((int) std::floor (0.025 * sampleRate));
     reset();
@@ -21,10 +13,7 @@ void SendEffects::prepare (double newSampleRate)
 
 void SendEffects::reset() noexcept
 {
-    if (written) // a buffer of seconds is cleared only when it was used
-        for (auto& line : lines)
-            line.clear();
-    written = false;
+    lines.clear();
 
     writeIndex = 0;
     holdCounter = 0;
@@ -36,8 +25,8 @@ void SendEffects::reset() noexcept
 
 void SendEffects::set (double tempo, float echoSixteenths, float feedbackPercent, float bits, float hold) noexcept
 {
-    const double samples = tempo > 0.0 ? echoSixteenths * 15.0 * sampleRate / tempo : (double) length;
-    const double clamped = std::clamp (std::isfinite (samples) ? samples : (double) length, 1.0, (double) (length - 2));
+    const double samples = tempo > 0.0 ? echoSixteenths * 15.0 * sampleRate / tempo : (double) lines.length;
+    const double clamped = std::clamp (std::isfinite (samples) ? samples : (double) lines.length, 1.0, (double) (lines.length - 2));
 
     if (jumpNext)
         echoTime.jumpTo (clamped);
@@ -53,7 +42,7 @@ void SendEffects::set (double tempo, float echoSixteenths, float feedbackPercent
 void SendEffects::advanceIdle (int count) noexcept
 {
     echoTime.advance (count);
-    writeIndex = (int) (((long long) writeIndex + count) % length);
+    writeIndex = (int) (((long long) writeIndex + count) % lines.length);
 }
 
 } // namespace kelvo

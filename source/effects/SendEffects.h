@@ -42,11 +42,11 @@ public:
             return;
         }
 
-        written = true;
+        lines.written = true;
         float* left = lines[0].data();
         float* right = lines[1].data();
-        const float readLeft = readDelayed (left, length, writeIndex, delay);
-        const float readRight = readDelayed (right, length, writeIndex, delay);
+        const float readLeft = readDelayed (left, lines.length, writeIndex, delay);
+        const float readRight = readDelayed (right, lines.length, writeIndex, delay);
         const float writeLeft = echoSend.left + feedback * readRight;
         const float writeRight = echoSend.right + feedback * readLeft;
         left[writeIndex] = writeLeft;
@@ -55,7 +55,7 @@ public:
 
         if (std::abs (writeLeft) > 1.0e-14f || std::abs (writeRight) > 1.0e-14f
             || crushSend.left != 0.0f || crushSend.right != 0.0f)
-            activity = length;
+            activity = lines.length;
         else
             --activity;
 
@@ -79,12 +79,12 @@ public:
     double echoTimeSamples() const noexcept { return echoTime.getTarget(); }
 
     int holdSamples() const noexcept { return holdLength; }
-    int bufferLength() const noexcept { return length; }
+    int bufferLength() const noexcept { return lines.length; }
 
 private:
     void step() noexcept
     {
-        if (++writeIndex == length)
+        if (++writeIndex == lines.length)
             writeIndex = 0;
     }
 
@@ -94,15 +94,14 @@ private:
     }
 
     double sampleRate = 48000.0;
-    ZeroedLine lines[2];
-    int length = 4, writeIndex = 0;
+    StereoLines lines;
+    int writeIndex = 0;
     LinearRamp<double> echoTime;
     bool jumpNext = true;
     float feedback = 0.0f, levels = 127.0f;
     int holdLength = 1, holdCounter = 0;
     StereoSample held;
     int activity = 0;
-    bool written = false; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

@@ -36,18 +36,18 @@ public:
             return {};
         }
 
-        written = true;
+        lines.written = true;
         float* left = lines[0].data();
         float* right = lines[1].data();
-        const float readLeft = readDelayed (left, length, writeIndex, delay);
-        const float readRight = readDelayed (right, length, writeIndex, 0.83 * delay);
+        const float readLeft = readDelayed (left, lines.length, writeIndex, delay);
+        const float readRight = readDelayed (right, lines.length, writeIndex, 0.83 * delay);
         const float writeLeft = input.left + feedback * readLeft;
         const float writeRight = input.right + feedback * readRight;
         left[writeIndex] = writeLeft;
         right[writeIndex] = writeRight;
 
         if (std::abs (writeLeft) > 1.0e-14f || std::abs (writeRight) > 1.0e-14f)
-            activity = length;
+            activity = lines.length;
         else
             --activity;
 
@@ -64,18 +64,17 @@ public:
 private:
     void step() noexcept
     {
-        if (++writeIndex == length)
+        if (++writeIndex == lines.length)
             writeIndex = 0;
     }
 
     double sampleRate = 48000.0;
-    ZeroedLine lines[2];
-    int length = 4, writeIndex = 0;
+    StereoLines lines;
+    int writeIndex = 0;
     LinearRamp<double> delayTime;
     bool jumpNext = true;
     float feedback = 0.0f;
     int activity = 0;
-    bool written = false; // the lines may hold something since they were last cleared
 };
 
 } // namespace kelvo

@@ -46,4 +46,34 @@ private:
     size_t length = 0;
 };
 
+/** The two lines of a stereo delay, `length` samples each. A buffer of seconds is cleared only
+    when it was written to since it was last cleared (`written`, set by the audio thread). */
+struct StereoLines
+{
+    /** `count` zeros in each line, unless they already have that length (message thread). */
+    void resize (int count)
+    {
+        if (count == length && lines[0].size() == (size_t) count)
+            return;
+        length = count;
+        for (auto& line : lines)
+            line.resize ((size_t) count); // fresh zeros: nothing to clear
+        written = false;
+    }
+
+    void clear() noexcept
+    {
+        if (written)
+            for (auto& line : lines)
+                line.clear();
+        written = false;
+    }
+
+    ZeroedLine& operator[] (int channel) noexcept { return lines[channel]; }
+
+    ZeroedLine lines[2];
+    int length = 4;
+    bool written = false;
+};
+
 } // namespace kelvo
