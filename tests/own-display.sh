@@ -11,19 +11,30 @@ if [ -z "${DISPLAY:-}" ] || ! command -v Xvfb > /dev/null; then
 fi
 
 work=$(mktemp -d)
-# The screen xvfb-run gives by default, on a display number Xvfb picks itself (no race with
-# others starting at the same moment).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$work"' EXIT
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null; [ -n "$xvfb" ] && wait "$xvfb" 2> /dev/null; rm -rf "$work"' EXIT
 
-for _ in $(seq 300); do # up to 30 s on a loaded machine
+# Test displays start from 90: a headless JUCE process elsewhere on the machine without DISPLAY
+# connects to :0, and would die when a test's server on :0 exits. Xvfb writes the number to fd 3
+# once it listens, or exits when another server holds it; then the next number is tried, so
+# tests starting at the same moment do not race for one display.
+start=$((90 + RANDOM % 100))
+for offset in $(seq 0 199); do
+    number=$((90 + (start - 90 + offset) % 200))
+    : > "$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 300); do # up to 30 s on a loaded machine
+        grep -q '[0-9]' "$work/display" 2> /dev/null && break
+        kill -0 "$xvfb" 2> /dev/null || break
+        sleep 0.1
+    done
     grep -q '[0-9]' "$work/display" 2> /dev/null && break
-    kill -0 "$xvfb" 2> /dev/null || break
-    sleep 0.1
+    wait "$xvfb" 2> /dev/null
+    xvfb=
 done
-if ! grep -q '[0-9]' "$work/display" 2> /dev/null; then
-    echo "own-display.sh: the virtual display did not start: $(cat "$work/xvfb.log")" >&2
+if [ -z "$xvfb" ]; then
+    echo "own-display.sh: no virtual display could be started: $(cat "$work/xvfb.log")" >&2
     exit 1
 fi
 
