@@ -1,3 +1,4 @@
+#include "EffectParameters.h"
 #include "Processor.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         lv2Transport.beginBlock (length, sampleRate, (double) fx (params::bpm));
     decideClock (length);
     takeMailboxes();
-    effects.setParameters (EffectSettings::read (fxParams, punchParam), block.tempo);
+    effects.setParameters (readEffectSettings (fxParams, punchParam), block.tempo);
     setLoopRange();
     updateAudible();
     takePads();

@@ -1,5 +1,4 @@
 #include "Processor.h"
-#include "editor/Editor.h"
 
 namespace kelvo
 {
@@ -59,8 +58,6 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layout) const
     return layout.getMainInputChannelSet().isDisabled()
         && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
-
-juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 
 //==================================================================================================
 void Processor::prepareSounds (const Sequence& sequence) const

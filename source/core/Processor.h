@@ -6,7 +6,7 @@
 #include "core/PadRecording.h"
 #include "core/StepScheduler.h"
 #include "core/Parameters.h"
-#include "core/LinearRamp.h"
+#include "effects/LinearRamp.h"
 #include "core/Lv2Transport.h"
 #include "core/MessagePulse.h"
 #include "core/MessageThreadHold.h"

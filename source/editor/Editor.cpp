@@ -7,6 +7,10 @@
 
 namespace kelvo
 {
+// The processor's editor lives here, beside the window it opens, so the engine needs nothing of the
+// user interface to build.
+juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
+
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {

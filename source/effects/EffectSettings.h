@@ -1,16 +1,12 @@
 #pragma once
 
-#include "core/Parameters.h"
-
-#include <array>
-#include <atomic>
-
 namespace kelvo
 {
 /** The effect and master parameters of one block, as plain values in the parameters' own units:
     percent, seconds ("tail"), decibels ("master"), milliseconds ("delayMs"), sixteenths
     ("echoTime"), bits, samples at 48 kHz ("hold"); switches are 0 (off) or 1 (on). The defaults
-    are the parameters' defaults. */
+    are the parameters' defaults. The processor fills them from its parameters each block
+    (`readEffectSettings`). */
 struct EffectSettings
 {
     float drive = 22.0f, tone = 62.0f, driveMix = 18.0f;
@@ -24,11 +20,6 @@ struct EffectSettings
     float hallSize = 72.0f, hallDamp = 42.0f, hallMix = 38.0f;
     float delayOn = 1.0f, reverbOn = 1.0f;
     float punch = 0.0f;
-
-    /** Reads the processor's cached raw values ("bpm" is not an effect setting and is skipped);
-        null pointers leave the defaults. */
-    static EffectSettings read (const std::array<std::atomic<float>*, params::fxIds.size()>& fx,
-                                const std::atomic<float>* punch) noexcept;
 };
 
 } // namespace kelvo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LinearRamp.h"
+#include "effects/LinearRamp.h"
 #include "effects/Drive.h"
 #include "effects/EffectSettings.h"
 #include "effects/Hall.h"
@@ -21,7 +21,7 @@ namespace kelvo
     Call sequence (audio thread; nothing here allocates, locks or waits):
       prepareToPlay:  chain.prepare (sampleRate, maximumBlockSize);
       reset:          chain.reset();
-      every block:    chain.setParameters (EffectSettings::read (fxParams, punchParam), tempo);
+      every block:    chain.setParameters (readEffectSettings (fxParams, punchParam), tempo);
                       with the block's clamped tempo in beats per minute;
       every sub-block of n <= 256 samples, after the tracks have been mixed into the buses,
       with L and R the output channels at the sub-block's start:

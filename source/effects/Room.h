@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LinearRamp.h"
+#include "effects/LinearRamp.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "core/Processor.h"
+#include "core/EffectParameters.h"
 #include "effects/Effects.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST (EffectSettings, DefaultsAreTheParameterDefaultsAndEachFieldReadsItsOwnPara
     auto* punch = host.state.getRawParameterValue ("punch");
     ASSERT_NE (punch, nullptr);
 
-    const auto defaults = EffectSettings::read (fx, punch);
+    const auto defaults = readEffectSettings (fx, punch);
     const EffectSettings plain;
     for (const auto& f : fields)
         EXPECT_FLOAT_EQ (defaults.*f.member, plain.*f.member) << f.id;
@@ -80,7 +81,7 @@ TEST (EffectSettings, DefaultsAreTheParameterDefaultsAndEachFieldReadsItsOwnPara
     for (const auto& f : fields)
         host.state.getRawParameterValue (f.id)->store (value += 1.0f);
 
-    const auto read = EffectSettings::read (fx, punch);
+    const auto read = readEffectSettings (fx, punch);
     value = 1000.0f;
     for (const auto& f : fields)
         EXPECT_EQ (read.*f.member, value += 1.0f) << f.id;
@@ -89,7 +90,7 @@ TEST (EffectSettings, DefaultsAreTheParameterDefaultsAndEachFieldReadsItsOwnPara
 TEST (EffectSettings, MissingPointersLeaveTheDefaults)
 {
     const std::array<std::atomic<float>*, params::fxIds.size()> none {};
-    const auto read = EffectSettings::read (none, nullptr);
+    const auto read = readEffectSettings (none, nullptr);
     const EffectSettings plain;
     for (const auto& f : fields)
         EXPECT_EQ (read.*f.member, plain.*f.member) << f.id;

@@ -1,9 +1,9 @@
-#include "EffectSettings.h"
+#include "EffectParameters.h"
 
 namespace kelvo
 {
-EffectSettings EffectSettings::read (const std::array<std::atomic<float>*, params::fxIds.size()>& fx,
-                                     const std::atomic<float>* punchValue) noexcept
+EffectSettings readEffectSettings (const std::array<std::atomic<float>*, params::fxIds.size()>& fx,
+                                   const std::atomic<float>* punchValue) noexcept
 {
     EffectSettings s;
 
