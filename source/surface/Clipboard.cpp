@@ -92,33 +92,33 @@ bool Surface::insertRow (int index, const CopiedRow& row)
     return true;
 }
 
-bool Surface::clipboardCommand (int command)
+bool Surface::clipboardCommand (Command command)
 {
     const int tracks = sequence.tracks;
     auto& clipboard = rowClipboard();
 
     switch (command)
     {
-        case 50:
+        case Command::copyTrack:
             if (tracks <= 0)
                 return false;
             clipboard = captureRow (true);
             return true;
 
-        case 51:
+        case Command::copySteps:
             if (tracks <= 0 || isAudioTrack (selectedTrack))
                 return false;
             clipboard = captureRow (false);
             return true;
 
-        case 52:
+        case Command::cutTrack:
             if (tracks <= 1)
                 return false;
             clipboard = captureRow (true);
             moveOrRemoveTrack (0);
             return true;
 
-        case 53:
+        case Command::pasteTrack:
         {
             if (! clipboard.has_value())
                 return false;

@@ -8,21 +8,6 @@ namespace kelvo
 {
 // The Edit menu: undo and redo, block operations and rhythm generation for the whole pattern
 // (the timeline menu), and the selected track's operations (the track menu).
-namespace
-{
-    enum EditItem
-    {
-        copyBlockItem = 1, pasteBlockItem = 2, duplicateBlockItem = 3, clearRangeItem = 4,
-        fillFirst = 10,
-        rotateLeft = 30, rotateRight = 31, reverseItem = 32, humanize = 33, clearNotes = 34, euclidean = 35,
-        duplicateTrack = 38,
-        undoItem = 40, redoItem = 41, moveUp = 42, moveDown = 43, deleteTrack = 44,
-        copyTrack = 50, copySteps = 51, cutTrack = 52, pasteTrack = 53,
-        evolve = 90,
-        inspireFirst = 1000
-    };
-}
-
 Surface::MenuOrigin Surface::menuOrigin() const noexcept
 {
     return { selectedTrack, processor.generation.load() };
@@ -31,58 +16,58 @@ Surface::MenuOrigin Surface::menuOrigin() const noexcept
 juce::PopupMenu Surface::editMenuItems (bool atGrid) const
 {
     juce::PopupMenu timeline;
-    timeline.addItem (undoItem, "Undo sequence edit", ! undoStack.empty());
-    timeline.addItem (redoItem, "Redo sequence edit", ! redoStack.empty());
+    timeline.addItem (menuId (Command::undo), "Undo sequence edit", ! undoStack.empty());
+    timeline.addItem (menuId (Command::redo), "Redo sequence edit", ! redoStack.empty());
     timeline.addSeparator();
-    timeline.addItem (copyBlockItem, "Copy block A" + juce::String (sequence.bar + 1));
-    timeline.addItem (pasteBlockItem, "Paste into this block", canPasteBlock());
-    timeline.addItem (duplicateBlockItem, "Duplicate block at end", sequence.count < limits::pages);
-    timeline.addItem (clearRangeItem, "Clear timeline selection", sequence.rangeStart < sequence.rangeEnd);
+    timeline.addItem (menuId (Command::copyBlock), "Copy block A" + juce::String (sequence.bar + 1));
+    timeline.addItem (menuId (Command::pasteBlock), "Paste into this block", canPasteBlock());
+    timeline.addItem (menuId (Command::duplicateBlock), "Duplicate block at end", sequence.count < limits::pages);
+    timeline.addItem (menuId (Command::clearRange), "Clear timeline selection", sequence.rangeStart < sequence.rangeEnd);
 
     juce::PopupMenu fills;
     for (size_t i = 0; i < grooves().size(); ++i)
-        fills.addItem (fillFirst + (int) i, grooves()[i].name);
+        fills.addItem (menuId (Command::fillFirst) + (int) i, grooves()[i].name);
     timeline.addSubMenu ("Fill pattern with rhythm", fills);
 
     juce::PopupMenu banks;
     for (int j = 0; j < programBanks().size(); ++j)
-        banks.addItem (inspireFirst + j, programBanks()[j]);
+        banks.addItem (menuId (Command::inspireFirst) + j, programBanks()[j]);
     timeline.addSubMenu ("Inspire from bank", banks);
-    timeline.addItem (evolve, "Evolve current groove");
+    timeline.addItem (menuId (Command::evolve), "Evolve current groove");
 
     const int tracks = sequence.tracks, t = selectedTrack;
     const bool audio = isAudioTrack (t);
     const auto& clipboard = rowClipboard();
 
     juce::PopupMenu track;
-    track.addItem (cutTrack, "Cut track", tracks > 1);
+    track.addItem (menuId (Command::cutTrack), "Cut track", tracks > 1);
     juce::PopupMenu copy;
-    copy.addItem (copyTrack, audio ? "Entire track (audio clip, edits and mixer)" : "Entire track (instrument, MIDI and mixer)");
-    copy.addItem (copySteps, "Steps only", ! audio);
+    copy.addItem (menuId (Command::copyTrack), audio ? "Entire track (audio clip, edits and mixer)" : "Entire track (instrument, MIDI and mixer)");
+    copy.addItem (menuId (Command::copySteps), "Steps only", ! audio);
     track.addSubMenu ("Copy", copy);
     if (! clipboard.has_value())
-        track.addItem (pasteTrack, "Paste", false);
+        track.addItem (menuId (Command::pasteTrack), "Paste", false);
     else if (clipboard->lane < 0)
-        track.addItem (pasteTrack, "Paste steps into this track", ! audio);
+        track.addItem (menuId (Command::pasteTrack), "Paste steps into this track", ! audio);
     else
-        track.addItem (pasteTrack, "Paste track below", tracks < limits::tracks);
-    track.addItem (duplicateTrack, "Duplicate track", tracks < limits::tracks);
-    track.addItem (deleteTrack, "Delete track", tracks > 1);
+        track.addItem (menuId (Command::pasteTrack), "Paste track below", tracks < limits::tracks);
+    track.addItem (menuId (Command::duplicateTrack), "Duplicate track", tracks < limits::tracks);
+    track.addItem (menuId (Command::deleteTrack), "Delete track", tracks > 1);
     track.addSeparator();
-    track.addItem (undoItem, "Undo", ! undoStack.empty());
-    track.addItem (redoItem, "Redo", ! redoStack.empty());
+    track.addItem (menuId (Command::undo), "Undo", ! undoStack.empty());
+    track.addItem (menuId (Command::redo), "Redo", ! redoStack.empty());
     track.addSeparator();
-    track.addItem (moveUp, "Move track up", t > 0);
-    track.addItem (moveDown, "Move track down", t + 1 < tracks);
+    track.addItem (menuId (Command::moveUp), "Move track up", t > 0);
+    track.addItem (menuId (Command::moveDown), "Move track down", t + 1 < tracks);
     if (! audio)
     {
         juce::PopupMenu tools;
-        tools.addItem (rotateLeft, "Rotate left");
-        tools.addItem (rotateRight, "Rotate right");
-        tools.addItem (reverseItem, "Reverse");
-        tools.addItem (humanize, "Humanize velocity and timing");
-        tools.addItem (euclidean, "Euclidean rhythm...");
-        tools.addItem (clearNotes, "Clear notes");
+        tools.addItem (menuId (Command::rotateLeft), "Rotate left");
+        tools.addItem (menuId (Command::rotateRight), "Rotate right");
+        tools.addItem (menuId (Command::reverse), "Reverse");
+        tools.addItem (menuId (Command::humanize), "Humanize velocity and timing");
+        tools.addItem (menuId (Command::euclidean), "Euclidean rhythm...");
+        tools.addItem (menuId (Command::clearNotes), "Clear notes");
         track.addSubMenu ("Rhythm tools", tools);
     }
 
@@ -113,35 +98,36 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
     if (id == 0 || origin.track != selectedTrack || origin.generation != processor.generation.load())
         return;
 
-    if (id == undoItem || id == redoItem)
+    const auto command = static_cast<Command> (id);
+    if (command == Command::undo || command == Command::redo)
     {
-        historyMove (id == redoItem);
+        historyMove (command == Command::redo);
         return;
     }
     if (sequence.tracks <= 0)
         return;
 
-    switch (id)
+    switch (command)
     {
-        case copyTrack: case copySteps: case cutTrack: case pasteTrack: clipboardCommand (id); return;
-        case moveUp:      moveOrRemoveTrack (-1); return;
-        case moveDown:    moveOrRemoveTrack (1); return;
-        case deleteTrack: moveOrRemoveTrack (0); return;
-        case copyBlockItem: copyBlock(); return;
-        case pasteBlockItem: pasteBlock(); return;
-        case duplicateTrack: appendTrack (sequence.lanes[(size_t) selectedTrack], true); return;
-        case duplicateBlockItem: duplicateBlock(); return;
-        case euclidean: showEuclideanEditor (selectedTrack); return;
+        case Command::copyTrack: case Command::copySteps: case Command::cutTrack: case Command::pasteTrack:
+            clipboardCommand (command);
+            return;
+        case Command::moveUp:      moveOrRemoveTrack (-1); return;
+        case Command::moveDown:    moveOrRemoveTrack (1); return;
+        case Command::deleteTrack: moveOrRemoveTrack (0); return;
+        case Command::copyBlock: copyBlock(); return;
+        case Command::pasteBlock: pasteBlock(); return;
+        case Command::duplicateTrack: appendTrack (sequence.lanes[(size_t) selectedTrack], true); return;
+        case Command::duplicateBlock: duplicateBlock(); return;
+        case Command::euclidean: showEuclideanEditor (selectedTrack); return;
+        case Command::rotateLeft: case Command::rotateRight: case Command::reverse: case Command::humanize:
+        case Command::clearNotes:
+            rhythmTool (command);
+            return;
         default: break;
     }
 
-    if (id >= rotateLeft && id <= clearNotes)
-    {
-        rhythmTool (id);
-        return;
-    }
-
-    if (id == evolve)
+    if (command == Command::evolve)
     {
         remember (0, 0);
         edit ([] (Sequence& s) { evolveGroove (s, juce::Random::getSystemRandom()); });
@@ -149,7 +135,7 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
         return;
     }
 
-    if (id == clearRangeItem)
+    if (command == Command::clearRange)
     {
         remember (0, 0);
         edit ([] (Sequence& s) { s.rangeStart = s.rangeEnd = 0; });
@@ -157,15 +143,15 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
         return;
     }
 
-    if (id >= fillFirst && id < fillFirst + (int) grooves().size())
+    if (const int groove = id - menuId (Command::fillFirst); groove >= 0 && groove < (int) grooves().size())
     {
         remember (0, 0);
-        edit ([groove = id - fillFirst] (Sequence& s) { fillBars (s, groove); });
+        edit ([groove] (Sequence& s) { fillBars (s, groove); });
         sync();
         return;
     }
 
-    if (const int bank = id - inspireFirst; bank >= 0 && bank < programBanks().size())
+    if (const int bank = id - menuId (Command::inspireFirst); bank >= 0 && bank < programBanks().size())
     {
         remember (0, 0);
         std::vector<int> programs;
@@ -203,11 +189,11 @@ void Surface::duplicateBlock()
 
 // Rotate, reverse, humanize or clear the steps the selected track actually plays: its cycle,
 // or the whole pattern when it has none.
-void Surface::rhythmTool (int id)
+void Surface::rhythmTool (Command tool)
 {
     const int t = selectedTrack;
     remember (0, 0);
-    edit ([t, id] (Sequence& s)
+    edit ([t, tool] (Sequence& s)
     {
         if (t >= s.tracks)
             return;
@@ -222,13 +208,13 @@ void Surface::rhythmTool (int id)
         for (int j = 0; j < n; ++j)
         {
             Step next = before[(size_t) j];
-            switch (id)
+            switch (tool)
             {
-                case rotateLeft:  next = before[(size_t) ((j + 1) % n)]; break;
-                case rotateRight: next = before[(size_t) ((j + n - 1) % n)]; break;
-                case reverseItem: next = before[(size_t) (n - 1 - j)]; break;
-                case clearNotes:  next = Step {}; break;
-                case humanize:
+                case Command::rotateLeft:  next = before[(size_t) ((j + 1) % n)]; break;
+                case Command::rotateRight: next = before[(size_t) ((j + n - 1) % n)]; break;
+                case Command::reverse:     next = before[(size_t) (n - 1 - j)]; break;
+                case Command::clearNotes:  next = Step {}; break;
+                case Command::humanize:
                     if (! next.on)
                         continue;
                     next.vel = (std::uint8_t) juce::jlimit (1, 127, next.vel + random.nextInt (17) - 8);

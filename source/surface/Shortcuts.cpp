@@ -95,13 +95,13 @@ bool Surface::headerKey (const juce::KeyPress& key)
     if (mods.isCommandDown() && ! mods.isAltDown())
     {
         if (isLetter (key, 'C'))
-            return clipboardCommand (mods.isShiftDown() ? 51 : 50);
+            return clipboardCommand (mods.isShiftDown() ? Command::copySteps : Command::copyTrack);
         if (mods.isShiftDown())
             return false;
         if (isLetter (key, 'X'))
-            return clipboardCommand (52);
+            return clipboardCommand (Command::cutTrack);
         if (isLetter (key, 'V'))
-            return clipboardCommand (53);
+            return clipboardCommand (Command::pasteTrack);
         if (isLetter (key, 'D'))
         {
             if (sequence.tracks < limits::tracks)

@@ -9,6 +9,7 @@
 #include "editor/PadPanel.h"
 #include "editor/RackPanel.h"
 #include "grid/StepGrid.h"
+#include "surface/Commands.h"
 
 #include <array>
 #include <functional>
@@ -132,8 +133,9 @@ public:
     /** Inserts a copied track as a new track at `index`, with its strip; false when it cannot. */
     bool insertRow (int index, const CopiedRow& row);
 
-    /** 50 copy the whole track, 51 copy its steps, 52 cut, 53 paste; true when carried out. */
-    bool clipboardCommand (int command);
+    /** Copies the whole track or its steps, cuts it or pastes (the four clipboard commands); true
+        when carried out. */
+    bool clipboardCommand (Command command);
 
     /** The block clipboard: copies the editing block of every track, pastes it over the editing
         block. Pasting does nothing while nothing was copied. */
@@ -390,7 +392,7 @@ private:
     bool savePreset (const juce::File& file);
     bool openPreset (const juce::File& file);
     void duplicateBlock();
-    void rhythmTool (int id);
+    void rhythmTool (Command tool);
     void showEuclideanEditor (int track);
     void exportMidiFile();
     int soundForNewTrack() const;

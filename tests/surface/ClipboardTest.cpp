@@ -175,7 +175,7 @@ TEST_F (Clipboard, PastingAWholeTrackNeedsRoomAndAnEmptyTrackAllocatesNoPages)
     a.key ('c', command); // an empty track
     a.access.selectedTrack() = 9;
     a.voicesOn (10);
-    EXPECT_TRUE (a.surface.clipboardCommand (53));
+    EXPECT_TRUE (a.surface.clipboardCommand (Command::pasteTrack));
     EXPECT_EQ (a.surface.sequence.tracks, 11);
     EXPECT_EQ (a.access.selectedTrack(), 10);
     EXPECT_EQ (a.voicesOn (10), 1);

@@ -163,44 +163,44 @@ TEST (SurfaceEditMenu, ItemsAreEnabledByTheStateTheyNeed)
     };
 
     makePattern (rig, 1, 16, 0);
-    EXPECT_FALSE (enabled (52));
-    EXPECT_FALSE (enabled (44));
-    EXPECT_FALSE (enabled (42));
-    EXPECT_FALSE (enabled (43));
+    EXPECT_FALSE (enabled (menuId (Command::cutTrack)));
+    EXPECT_FALSE (enabled (menuId (Command::deleteTrack)));
+    EXPECT_FALSE (enabled (menuId (Command::moveUp)));
+    EXPECT_FALSE (enabled (menuId (Command::moveDown)));
 
     rig.surface.remember (0, 0);
-    EXPECT_TRUE (enabled (40));
-    EXPECT_TRUE (enabled (40, true));
-    EXPECT_FALSE (enabled (41));
+    EXPECT_TRUE (enabled (menuId (Command::undo)));
+    EXPECT_TRUE (enabled (menuId (Command::undo), true));
+    EXPECT_FALSE (enabled (menuId (Command::redo)));
     rig.surface.historyMove (false);
-    EXPECT_TRUE (enabled (41));
+    EXPECT_TRUE (enabled (menuId (Command::redo)));
 
     rig.surface.copyBlock();
-    EXPECT_TRUE (enabled (2));
+    EXPECT_TRUE (enabled (menuId (Command::pasteBlock)));
 
     rig.change ([] (Sequence& s) { s.rangeStart = 2; s.rangeEnd = 6; });
     rig.surface.sync();
-    EXPECT_TRUE (enabled (4));
+    EXPECT_TRUE (enabled (menuId (Command::clearRange)));
     rig.change ([] (Sequence& s) { s.setLength (limits::steps); });
     rig.surface.sync();
-    EXPECT_FALSE (enabled (3));
+    EXPECT_FALSE (enabled (menuId (Command::duplicateBlock)));
 
     // The paste item says what the clipboard holds.
     makePattern (rig, 3, 16, 1);
-    EXPECT_EQ (text (53), "Paste");
-    rig.surface.clipboardCommand (51);
-    EXPECT_EQ (text (53), "Paste steps into this track");
-    EXPECT_TRUE (enabled (53));
+    EXPECT_EQ (text (menuId (Command::pasteTrack)), "Paste");
+    rig.surface.clipboardCommand (Command::copySteps);
+    EXPECT_EQ (text (menuId (Command::pasteTrack)), "Paste steps into this track");
+    EXPECT_TRUE (enabled (menuId (Command::pasteTrack)));
     rig.change ([] (Sequence& s) { s.regions[1] = std::make_shared<const AudioRegion>(); }, true);
     rig.surface.sync();
-    EXPECT_FALSE (enabled (53));
-    rig.surface.clipboardCommand (50);
-    EXPECT_EQ (text (53), "Paste track below");
-    EXPECT_TRUE (enabled (53));
+    EXPECT_FALSE (enabled (menuId (Command::pasteTrack)));
+    rig.surface.clipboardCommand (Command::copyTrack);
+    EXPECT_EQ (text (menuId (Command::pasteTrack)), "Paste track below");
+    EXPECT_TRUE (enabled (menuId (Command::pasteTrack)));
     rig.change ([] (Sequence& s) { s.tracks = limits::tracks; }, true);
     rig.surface.sync();
-    EXPECT_FALSE (enabled (53));
-    EXPECT_FALSE (enabled (38));
+    EXPECT_FALSE (enabled (menuId (Command::pasteTrack)));
+    EXPECT_FALSE (enabled (menuId (Command::duplicateTrack)));
 
     // With no tracks the track sub-menu is off and only undo and redo do anything.
     makePattern (rig, 0, 16, 0);
@@ -218,7 +218,7 @@ TEST (SurfaceEditMenu, BlockItemsCopyPasteDuplicateAndClear)
     const auto& s = rig.surface.sequence;
 
     // A 20-step pattern: block 1 is 4 steps long and becomes a full block, block 2 a copy of 0.
-    choose (3);
+    choose (menuId (Command::duplicateBlock));
     EXPECT_EQ (s.length(), 48);
     EXPECT_EQ (s.count, 3);
     EXPECT_EQ (s.bar, 2);
@@ -227,19 +227,19 @@ TEST (SurfaceEditMenu, BlockItemsCopyPasteDuplicateAndClear)
     EXPECT_EQ (rig.surface.undoStack.size(), 1u);
 
     // Copy block 3 (the copy of block 1) and paste it over block 2, which held steps 16..19.
-    choose (1);
+    choose (menuId (Command::copyBlock));
     EXPECT_EQ (rig.surface.undoStack.size(), 1u);
     rig.change ([] (Sequence& seq) { seq.bar = 1; });
     rig.surface.sync();
     EXPECT_NE (row (s, 1, 16, 32), row (s, 1, 0, 16));
-    choose (2);
+    choose (menuId (Command::pasteBlock));
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ (row (s, t, 16, 32), row (s, t, 0, 16)) << t;
     EXPECT_EQ (rig.surface.undoStack.size(), 2u);
 
     rig.change ([] (Sequence& seq) { seq.rangeStart = 3; seq.rangeEnd = 9; });
     rig.surface.sync();
-    choose (4);
+    choose (menuId (Command::clearRange));
     EXPECT_EQ (s.rangeStart, 0);
     EXPECT_EQ (s.rangeEnd, 0);
 
@@ -247,7 +247,7 @@ TEST (SurfaceEditMenu, BlockItemsCopyPasteDuplicateAndClear)
     rig.change ([] (Sequence& seq) { seq.setLength (limits::steps); });
     rig.surface.sync();
     const auto undo = rig.surface.undoStack.size();
-    choose (3);
+    choose (menuId (Command::duplicateBlock));
     EXPECT_EQ (s.length(), limits::steps);
     EXPECT_EQ (rig.surface.undoStack.size(), undo);
 }
@@ -261,11 +261,11 @@ TEST (SurfaceEditMenu, RhythmToolsWorkOnTheStepsTheTrackPlays)
     // Without a cycle on a 16-step pattern, rotating left moves step 0 to position 15.
     makePattern (rig, 3, 16, 0);
     const auto before = row (s, 0, 0, 16);
-    choose (30);
+    choose (menuId (Command::rotateLeft));
     EXPECT_TRUE (s.step (0, 15).on);
     EXPECT_EQ (s.step (0, 15).vel, 100);
     EXPECT_FALSE (s.step (0, 0).on);
-    choose (31);
+    choose (menuId (Command::rotateRight));
     EXPECT_EQ (row (s, 0, 0, 16), before);
 
     // With cycle 3 only the three stored steps turn.
@@ -280,16 +280,16 @@ TEST (SurfaceEditMenu, RhythmToolsWorkOnTheStepsTheTrackPlays)
     rig.access.selectedTrack() = 1;
     rig.surface.sync();
     const auto stored = [&s] (int position) { return s.pages.read (0)[1][(size_t) position]; };
-    choose (30);
+    choose (menuId (Command::rotateLeft));
     EXPECT_EQ (stored (0).vel, 100 + 1);
     EXPECT_EQ (stored (1).vel, 77);
     EXPECT_FALSE (stored (2).on);
-    choose (32); // reverse of (101, 77, off)
+    choose (menuId (Command::reverse)); // reverse of (101, 77, off)
     EXPECT_FALSE (stored (0).on);
     EXPECT_EQ (stored (1).vel, 77);
     EXPECT_EQ (stored (2).vel, 101);
     EXPECT_EQ (stored (5).vel, 55);
-    choose (34);
+    choose (menuId (Command::clearNotes));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE (stored (i).isBlank()) << i;
     EXPECT_EQ (stored (5).vel, 55);
@@ -309,7 +309,7 @@ TEST (SurfaceEditMenu, RhythmToolsWorkOnTheStepsTheTrackPlays)
     rig.surface.sync();
     const auto original = row (s, 0, 0, 64);
     for (int pass = 0; pass < 20; ++pass)
-        choose (33);
+        choose (menuId (Command::humanize));
     bool changed = false;
     for (int i = 0; i < 64; ++i)
     {
@@ -338,42 +338,42 @@ TEST (SurfaceEditMenu, PatternAndTrackItemsCallTheirOperations)
     const auto original = rig.processor.snapshot();
     auto filled = original;
     fillBars (filled, 3);
-    choose (10 + 3);
+    choose (menuId (Command::fillFirst) + 3);
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ (row (s, t, 0, 32), row (filled, t, 0, 32)) << t;
 
     makePattern (rig, 6, 32, 1);
-    choose (90);
-    choose (1000);
+    choose (menuId (Command::evolve));
+    choose (menuId (Command::inspireFirst));
     EXPECT_EQ (rig.surface.undoStack.size(), 2u);
-    choose (40);
-    choose (40);
+    choose (menuId (Command::undo));
+    choose (menuId (Command::undo));
     for (int t = 0; t < 6; ++t)
         EXPECT_EQ (row (s, t, 0, 32), row (original, t, 0, 32)) << t;
     EXPECT_EQ (rig.surface.redoStack.size(), 2u);
-    choose (41);
+    choose (menuId (Command::redo));
     EXPECT_EQ (rig.surface.redoStack.size(), 1u);
 
     makePattern (rig, 6, 32, 1);
-    choose (43);
+    choose (menuId (Command::moveDown));
     EXPECT_EQ (rig.access.selectedTrack(), 2);
     EXPECT_EQ (s.lanes[2], 31);
-    choose (42);
+    choose (menuId (Command::moveUp));
     EXPECT_EQ (s.lanes[1], 31);
-    choose (38);
+    choose (menuId (Command::duplicateTrack));
     EXPECT_EQ (s.tracks, 7);
     EXPECT_EQ (s.lanes[6], 31);
     EXPECT_EQ (rig.access.selectedTrack(), 6);
-    choose (44);
+    choose (menuId (Command::deleteTrack));
     EXPECT_EQ (s.tracks, 6);
 
     rig.access.selectedTrack() = 2;
     rig.surface.sync();
-    choose (50);
-    choose (53);
+    choose (menuId (Command::copyTrack));
+    choose (menuId (Command::pasteTrack));
     EXPECT_EQ (s.tracks, 7);
     EXPECT_EQ (s.lanes[3], 32);
-    choose (52);
+    choose (menuId (Command::cutTrack));
     EXPECT_EQ (s.tracks, 6);
 }
 
