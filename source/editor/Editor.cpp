@@ -3,6 +3,7 @@
 #include "core/Processor.h"
 #include "editor/AboutPanel.h"
 #include "editor/GrooveBrowser.h"
+#include "editor/Look.h"
 #include "surface/Surface.h"
 
 namespace kelvo
@@ -51,7 +52,7 @@ juce::Point<int> Editor::initialSize (const juce::Rectangle<int>* area) noexcept
 
 void Editor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (background));
+    g.fillAll (ui::backdrop);
 }
 
 void Editor::resized()

@@ -43,7 +43,6 @@ public:
     static constexpr int logicalHeight = 800, referenceWidth = 1280;
     static constexpr int minimumWidth = 1024, minimumHeight = 640;
     static constexpr int maximumWidth = 1920, maximumHeight = 1200;
-    static constexpr juce::uint32 background = 0xFF070B14;
 
     /** The opening size for a display whose user area is `area` (null: no display). */
     static juce::Point<int> initialSize (const juce::Rectangle<int>* area) noexcept;

@@ -15,8 +15,11 @@ inline const juce::Colour amber { 0xFFFFAE65 }; // the accent: focus, value arcs
 inline const juce::Colour edge { 0xFF39455D };  // outlines at rest
 inline const juce::Colour well { 0xFF090E1B };  // recessed fills: fields, lists, tracks
 inline const juce::Colour mint { 0xFF5FE6D0 };  // the "Play" accent and progress fills
+inline const juce::Colour backdrop { 0xFF070B14 }; // behind every panel; the window around a scaled surface
+inline const juce::Colour laneWell { 0xFF0C1321 }; // a grid lane's well: steps and waveforms lie on it
 
-/** The eight track colours, indexed by track, pad or sound family modulo 8. */
+/** The eight track colours, indexed by track, pad or sound family modulo 8 (the sound list's
+    family swatches use them too). */
 inline juce::Colour trackColour (int index) noexcept
 {
     static constexpr juce::uint32 colours[] { 0xFFFF995A, 0xFFFFC774, 0xFF73E0D1, 0xFF70BCFF,

@@ -15,7 +15,6 @@ namespace
     const juce::Colour rowShades[] { juce::Colour (0xff151e30), juce::Colour (0xff111a29) };
     const juce::Colour beatShades[] { juce::Colour (0xff2b394e), juce::Colour (0xff222e43) };
     const juce::Colour rulerShade { 0xff0d1424 };
-    const juce::Colour laneShade { 0xff0c1321 };
     const juce::Colour pastEndShade { 0x66050810 };
 
     constexpr float nameWidth = 112.0f;
@@ -229,7 +228,7 @@ void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour
     const auto width = laneWidth();
     const auto length = sequence.length();
 
-    g.setColour (laneShade);
+    g.setColour (ui::laneWell);
     g.fillRect (laneLeft, top + 1, width, 39);
 
     // Only the spans of the lane that the clip region meets are drawn (checked in chunks of 32

@@ -45,7 +45,7 @@ void StepGrid::paintAudioLane (juce::Graphics& g, int r, int track, juce::Colour
     const auto lane = juce::Rectangle<float> ((float) laneLeft, top + 1.0f, (float) laneWidth(), 39.0f);
     const auto& region = sequence.regions[(size_t) track];
 
-    g.setColour (juce::Colour (0xff0c1321));
+    g.setColour (ui::laneWell);
     g.fillRect (lane.toNearestInt());
 
     if (region == nullptr || region->media == nullptr)

@@ -28,10 +28,6 @@ namespace
             default: return false;
         }
     }
-
-    const juce::Colour familyColours[] { juce::Colour (0xffff995a), juce::Colour (0xffffc774), juce::Colour (0xff73e0d1),
-                                         juce::Colour (0xff70bcff), juce::Colour (0xff9a9cff), juce::Colour (0xffdf96f3),
-                                         juce::Colour (0xffff8597), juce::Colour (0xff8ad9a1) };
 }
 
 juce::String Surface::soundName (int track) const
@@ -91,7 +87,7 @@ void Surface::paint (juce::Graphics& g)
 
 void Surface::paintBackdrop (juce::Graphics& g, int e)
 {
-    g.fillAll (juce::Colour (0xff070b14));
+    g.fillAll (ui::backdrop);
     ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
     ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
     ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
@@ -366,7 +362,7 @@ void Surface::paintListBoxItem (int row, juce::Graphics& g, int width, int heigh
     if (selected)
         fillGradient (g, { 1, 1, (float) width - 3, (float) height - 2 }, juce::Colour (0xff55412e), juce::Colour (0xff3d2c25),
                       juce::jmin (0.48f * ((float) width - 3), 4.0f));
-    g.setColour (familyColours[((sound.family % 8) + 8) % 8]);
+    g.setColour (ui::trackColour (sound.family));
     g.fillRoundedRectangle ({ 5, (float) height / 2 - 5, 3, 10 }, 1.5f);
     ui::label (g, sound.name, { 14, 0, (float) width - 16, (float) height }, 14, selected ? ui::ink : ui::muted, selected, left);
 }
