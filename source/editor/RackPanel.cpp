@@ -1,6 +1,7 @@
 #include "RackPanel.h"
 
 #include "Accessibility.h"
+#include "Knobs.h"
 #include "Look.h"
 #include "core/Processor.h"
 
@@ -18,8 +19,6 @@ namespace
     constexpr int sendX = 8, sendY = 323, sendPitch = 39, sendWidth = 186, sendHeight = 21;
     const juce::Rectangle<int> cycleBounds { 76, 573, 119, 29 };
 
-    constexpr float knobArcStart = 3.77f, knobArcEnd = 8.8f;
-    constexpr int popupHideMs = 2000;
 
     /** Leading digits of typed text, clamped to the cycle range; anything else reads 0. */
     int leadingInteger (const juce::String& text)
@@ -54,7 +53,7 @@ RackPanel::RackPanel (Processor& p)
         send.setName (params::sendIds[(size_t) i]);
         send.setSliderStyle (juce::Slider::LinearHorizontal);
         send.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        send.setPopupDisplayEnabled (true, false, this, popupHideMs);
+        send.setPopupDisplayEnabled (true, false, this, ui::knobPopupMs);
         send.setTextValueSuffix ("%");
         send.setTooltip (name + " send amount");
         send.onValueChange = [this] { repaint(); };
@@ -70,10 +69,7 @@ RackPanel::RackPanel (Processor& p)
         auto& knob = knobs[(size_t) k];
         knob.setName (id);
         knob.setTooltip (id);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        knob.setRotaryParameters (knobArcStart, knobArcEnd, true);
-        knob.setPopupDisplayEnabled (true, false, this, popupHideMs);
+        ui::makeKnob (knob, ui::Knob::rack, this);
         addAndMakeVisible (knob);
         knobAttachments[(size_t) k] = std::make_unique<SliderAttachment> (state, id, knob);
         knob.onValueChange = [this] { repaint(); };

@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/Accessibility.h"
+#include "editor/Knobs.h"
 
 // The nine rows' widgets: the Fill button, the four mixer knobs, mute and solo, and their
 // attachments to the bound track's parameters.
@@ -39,10 +40,7 @@ void StepGrid::makeRow (int r)
     for (size_t k = 0; k < row.knobs.size(); ++k)
     {
         auto& knob = row.knobs[k];
-        knob.setSliderStyle (juce::Slider::Rotary);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        knob.setRotaryParameters (3.77f, 8.8f, true);
-        knob.setPopupDisplayEnabled (true, true, nullptr, 2000);
+        ui::makeKnob (knob, ui::Knob::gridRow);
         knob.setTextValueSuffix (knobSuffixes[k]);
         knob.onDragStart = [this, &row]
         {

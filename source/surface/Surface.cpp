@@ -1,6 +1,7 @@
 #include "Surface.h"
 
 #include "clips/MidiClip.h"
+#include "editor/Knobs.h"
 
 namespace kelvo
 {
@@ -31,15 +32,6 @@ namespace
         slider.setRange (low, high, 1.0);
         slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, boxWidth, boxHeight);
         parent.addAndMakeVisible (slider);
-    }
-
-    void makeKnob (juce::Slider& knob, juce::Component* popupParent)
-    {
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        knob.setPopupDisplayEnabled (true, false, popupParent, 2000);
-        knob.setRotaryParameters (3.77f, 8.8f, true);
-        knob.setMouseDragSensitivity (140);
     }
 }
 
@@ -279,7 +271,7 @@ void Surface::buildValueKnobs()
     for (size_t k = 0; k < valueKnobs.size(); ++k)
     {
         auto& knob = valueKnobs[k];
-        makeKnob (knob, this);
+        ui::makeKnob (knob, ui::Knob::stepValue, this);
         knob.setName ("Step value");
         knob.setTooltip ("Step value");
         knob.onDragStart = [this] { remember (0, 0); valueDragging = true; };
@@ -307,7 +299,7 @@ void Surface::buildMasterSection()
     masterSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 495, 745, 90, 45); };
     addAndMakeVisible (masterSlider);
 
-    makeKnob (punchSlider, this);
+    ui::makeKnob (punchSlider, ui::Knob::stepValue, this);
     punchSlider.setName ("Master Punch");
     punchSlider.setTooltip ("Soften or emphasise drum attacks. Double-click to reset.");
     punchSlider.setTextValueSuffix ("%");

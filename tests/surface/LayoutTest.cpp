@@ -1,4 +1,5 @@
 #include "SurfaceFixture.h"
+#include "editor/Knobs.h"
 
 using namespace kelvo;
 using namespace kelvo::testing;
@@ -99,4 +100,44 @@ TEST (SurfaceLayout, PianoRollKnobsSpreadWithTheWidth)
         EXPECT_TRUE (rig.access.valueKnobs()[(size_t) k].isVisible());
     }
     EXPECT_FALSE (rig.access.valueKnobs()[3].isVisible());
+}
+
+// Each place's knobs turn the way that place is designed for: circular drag in the dense grid
+// rows, a 250 px drag in the rack, a 140 px drag in the step strip and for the punch.
+TEST (SurfaceLayout, KnobsTurnAsTheirPlaceAsks)
+{
+    SurfaceRig rig;
+    rig.change ([] (Sequence& s) { s.tracks = 1; });
+    rig.surface.sync();
+
+    const auto firstRotaryIn = [] (juce::Component& parent)
+    {
+        std::function<juce::Slider* (juce::Component&)> find = [&find] (juce::Component& c) -> juce::Slider*
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (&c); slider != nullptr && slider->isRotary())
+                return slider;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+        return find (parent);
+    };
+
+    auto* gridKnob = firstRotaryIn (*rig.access.control ("Step grid"));
+    auto* rackKnob = firstRotaryIn (*rig.access.control ("Rack"));
+    auto* stripKnob = dynamic_cast<juce::Slider*> (rig.access.control ("Knob 0"));
+    auto* punch = dynamic_cast<juce::Slider*> (rig.access.control ("Punch"));
+    ASSERT_TRUE (gridKnob != nullptr && rackKnob != nullptr && stripKnob != nullptr && punch != nullptr);
+
+    EXPECT_EQ (gridKnob->getSliderStyle(), juce::Slider::Rotary);
+    EXPECT_EQ (rackKnob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (rackKnob->getMouseDragSensitivity(), 250);
+    for (auto* knob : { stripKnob, punch })
+    {
+        EXPECT_EQ (knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (knob->getMouseDragSensitivity(), 140);
+    }
+    for (auto* knob : { gridKnob, rackKnob, stripKnob, punch })
+        EXPECT_EQ (knob->getRotaryParameters().startAngleRadians, ui::knobArcStart);
 }
