@@ -12,8 +12,8 @@
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
-#include "editor/AudioPanel.h"
-#include "editor/Look.h"
+#include "editor/panels/AudioPanel.h"
+#include "editor/ui/Look.h"
 
 #include <cmath>
 #include <optional>

@@ -4,8 +4,8 @@
 // audition's progress strip, which is all the 24 Hz timer repaints.
 #include "BenchMain.h"
 #include "bank/Bank.h"
-#include "editor/GrooveBrowser.h"
-#include "editor/Look.h"
+#include "editor/panels/GrooveBrowser.h"
+#include "editor/ui/Look.h"
 
 using namespace kelvo;
 

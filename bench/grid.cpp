@@ -4,7 +4,7 @@
 #include "BenchMain.h"
 
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 #include "grid/StepGrid.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // one-off costs of the two images, which painting never pays again: the counters "lightImages"
 // and "knobImages" count the distinct images seen over all iterations (1 each).
 #include "BenchMain.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <set>
 

@@ -9,9 +9,9 @@
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
-#include "editor/Look.h"
-#include "editor/PadPanel.h"
-#include "editor/RackPanel.h"
+#include "editor/ui/Look.h"
+#include "editor/panels/PadPanel.h"
+#include "editor/panels/RackPanel.h"
 
 #include <optional>
 

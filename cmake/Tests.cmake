@@ -35,7 +35,13 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     if(area STREQUAL "content" AND KELVO_PREBUILT_RESOURCES)
         continue() # the library's own tests run in the tree that built it
     endif()
-    file(GLOB area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    # The editor area keeps its tests in sub-folders that mirror its sources (ui, panels); other
+    # areas' sub-folders hold fixtures or programs of their own (the fuzz targets).
+    if(area STREQUAL "editor")
+        file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    else()
+        file(GLOB area_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    endif()
     if(NOT area_sources)
         continue()
     endif()

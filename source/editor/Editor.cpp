@@ -1,9 +1,9 @@
 #include "Editor.h"
 
 #include "core/Processor.h"
-#include "editor/AboutPanel.h"
-#include "editor/GrooveBrowser.h"
-#include "editor/Look.h"
+#include "editor/panels/AboutPanel.h"
+#include "editor/panels/GrooveBrowser.h"
+#include "editor/ui/Look.h"
 #include "surface/Surface.h"
 
 namespace kelvo

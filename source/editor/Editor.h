@@ -2,7 +2,7 @@
 
 #include <JuceHeaders.h>
 
-#include "editor/DefaultLook.h"
+#include "editor/ui/DefaultLook.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Editor.h"
 
 #include "core/Processor.h"
-#include "editor/GrooveBrowser.h"
+#include "editor/panels/GrooveBrowser.h"
 #include "surface/Surface.h"
 
 // The editor's side of the groove browser: creating and opening it, the audition processor, and

@@ -1,7 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 // Drop targets for browser sounds and track moves, the scrolling near the edges while dragging,
 // and dropped files.

@@ -2,7 +2,7 @@
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StepGrid.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 // The grid's own pieces, shared by its source files: the widgets of one row and the overview
 // image with the values it was drawn for.

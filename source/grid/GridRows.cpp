@@ -1,8 +1,8 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
-#include "editor/Accessibility.h"
-#include "editor/Knobs.h"
+#include "editor/ui/Accessibility.h"
+#include "editor/ui/Knobs.h"
 
 // The nine rows' widgets: the Fill button, the four mixer knobs, mute and solo, and their
 // attachments to the bound track's parameters.

@@ -1,7 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
-#include "editor/Accessibility.h"
+#include "editor/ui/Accessibility.h"
 
 // Construction of the children, the buttons' wiring and the owner's refresh.
 namespace kelvo

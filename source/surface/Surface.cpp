@@ -1,7 +1,7 @@
 #include "Surface.h"
 
 #include "clips/MidiClip.h"
-#include "editor/Knobs.h"
+#include "editor/ui/Knobs.h"
 
 namespace kelvo
 {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/Processor.h"
-#include "editor/Accessibility.h"
-#include "editor/AudioPanel.h"
-#include "editor/ClipHandle.h"
-#include "editor/EuclideanEditor.h"
-#include "editor/Look.h"
-#include "editor/PadPanel.h"
-#include "editor/RackPanel.h"
+#include "editor/ui/Accessibility.h"
+#include "editor/panels/AudioPanel.h"
+#include "editor/panels/ClipHandle.h"
+#include "editor/panels/EuclideanEditor.h"
+#include "editor/ui/Look.h"
+#include "editor/panels/PadPanel.h"
+#include "editor/panels/RackPanel.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Processor.h"
 #include "editor/Editor.h"
-#include "editor/GrooveBrowser.h"
+#include "editor/panels/GrooveBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/Processor.h"
-#include "editor/AboutPanel.h"
+#include "editor/panels/AboutPanel.h"
 #include "editor/Editor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 #include "surface/Surface.h"
 
 #include "surface/MessagePump.h"

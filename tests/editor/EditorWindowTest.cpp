@@ -1,5 +1,5 @@
 #include "core/Processor.h"
-#include "editor/AboutPanel.h"
+#include "editor/panels/AboutPanel.h"
 #include "editor/Editor.h"
 #include "surface/Surface.h"
 

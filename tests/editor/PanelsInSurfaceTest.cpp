@@ -1,7 +1,7 @@
 // The rack and the pads as the surface hosts them, driven through a real window's peer: what
 // their reports turn into on the surface (pattern edits, undo entries, flashes).
 
-#include "PanelWindow.h"
+#include "panels/PanelWindow.h"
 
 #include "surface/SurfaceFixture.h"
 

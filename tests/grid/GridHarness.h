@@ -4,7 +4,7 @@
 // an owner that mirrors the processor's sequence as the surface does.
 
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 #include "grid/StepGrid.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "SurfaceFixture.h"
 #include "../core/ProcessorTestAccess.h"
-#include "../editor/PanelWindow.h"
+#include "editor/panels/PanelWindow.h"
 
 namespace kelvo::testing
 {

@@ -1,5 +1,5 @@
 #include "SurfaceFixture.h"
-#include "editor/Knobs.h"
+#include "editor/ui/Knobs.h"
 
 using namespace kelvo;
 using namespace kelvo::testing;

@@ -1,4 +1,4 @@
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <gtest/gtest.h>
 

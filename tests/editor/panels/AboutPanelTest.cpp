@@ -1,5 +1,5 @@
-#include "editor/AboutPanel.h"
-#include "editor/Look.h"
+#include "editor/panels/AboutPanel.h"
+#include "editor/ui/Look.h"
 
 #include <gtest/gtest.h>
 

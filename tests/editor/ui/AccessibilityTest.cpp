@@ -1,8 +1,8 @@
 #include "core/Processor.h"
-#include "editor/AboutPanel.h"
+#include "editor/panels/AboutPanel.h"
 #include "editor/Editor.h"
-#include "editor/GrooveBrowser.h"
-#include "editor/PadPanel.h"
+#include "editor/panels/GrooveBrowser.h"
+#include "editor/panels/PadPanel.h"
 #include "surface/Surface.h"
 
 #include "clips/ClipFiles.h"

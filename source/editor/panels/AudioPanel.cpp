@@ -1,6 +1,6 @@
 #include "AudioPanel.h"
 
-#include "Accessibility.h"
+#include "editor/ui/Accessibility.h"
 #include "core/Processor.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Accessibility.h"
+#include "editor/ui/Accessibility.h"
 #include "pattern/Pattern.h"
 
 #include <JuceHeaders.h>

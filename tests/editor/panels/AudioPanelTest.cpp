@@ -3,7 +3,7 @@
 
 #include "clips/ClipFiles.h"
 #include "core/Processor.h"
-#include "editor/AudioPanel.h"
+#include "editor/panels/AudioPanel.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "PadPanel.h"
 
-#include "Look.h"
+#include "editor/ui/Look.h"
 #include "core/Processor.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "clips/MidiClip.h"
 #include "core/Processor.h"
-#include "editor/ClipHandle.h"
+#include "editor/panels/ClipHandle.h"
 #include "editor/Editor.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "EuclideanEditor.h"
 
-#include "Accessibility.h"
-#include "Look.h"
+#include "editor/ui/Accessibility.h"
+#include "editor/ui/Look.h"
 
 namespace kelvo
 {

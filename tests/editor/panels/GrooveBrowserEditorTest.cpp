@@ -4,7 +4,7 @@
 #include "GrooveBrowserFixture.h"
 #include "PanelWindow.h"
 
-#include "editor/AboutPanel.h"
+#include "editor/panels/AboutPanel.h"
 #include "editor/Editor.h"
 #include "surface/Surface.h"
 

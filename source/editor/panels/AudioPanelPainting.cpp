@@ -4,7 +4,7 @@
 #include "AudioPanel.h"
 
 #include "core/Processor.h"
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <cmath>
 

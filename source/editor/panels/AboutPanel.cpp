@@ -1,6 +1,6 @@
 #include "AboutPanel.h"
-#include "Accessibility.h"
-#include "Look.h"
+#include "editor/ui/Accessibility.h"
+#include "editor/ui/Look.h"
 
 // The maker's site: a build setting (the host name shown and the address opened).
 #ifndef KELVO_MAKER_HOST

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Processor.h"
-#include "editor/GrooveBrowser.h"
+#include "editor/panels/GrooveBrowser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
-#include "editor/PadPanel.h"
+#include "editor/panels/PadPanel.h"
 
 #include <cmath>
 #include <optional>

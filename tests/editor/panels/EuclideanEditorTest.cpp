@@ -1,5 +1,5 @@
-#include "editor/EuclideanEditor.h"
-#include "editor/Look.h"
+#include "editor/panels/EuclideanEditor.h"
+#include "editor/ui/Look.h"
 #include "pattern/Generators.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
-#include "editor/RackPanel.h"
+#include "editor/panels/RackPanel.h"
 
 #include <atomic>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "GrooveBrowser.h"
-#include "Look.h"
+#include "editor/ui/Look.h"
 
 #include "bank/Bank.h"
 

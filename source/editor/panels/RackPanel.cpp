@@ -1,8 +1,8 @@
 #include "RackPanel.h"
 
-#include "Accessibility.h"
-#include "Knobs.h"
-#include "Look.h"
+#include "editor/ui/Accessibility.h"
+#include "editor/ui/Knobs.h"
+#include "editor/ui/Look.h"
 #include "core/Processor.h"
 
 namespace kelvo

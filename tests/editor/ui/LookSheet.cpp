@@ -2,8 +2,8 @@
 // at. Run with --gtest_also_run_disabled_tests --gtest_filter='LookSheet.*'; the files go to the
 // build folder.
 
-#include "editor/AboutPanel.h"
-#include "editor/Look.h"
+#include "editor/panels/AboutPanel.h"
+#include "editor/ui/Look.h"
 
 #include <gtest/gtest.h>
 
