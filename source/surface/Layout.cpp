@@ -10,7 +10,6 @@ void Surface::resized()
     const int e = W - 1280, t = e / 3, q = e / 4, h = e / 2;
 
     timelineWidth = W - 528;
-    stripBounds.setWidth ((float) timelineWidth);
 
     browseButton.setBounds (189, 24, 81, 32);
     bankBox.setBounds (279, 24, t + 118, 32);
@@ -59,8 +58,8 @@ void Surface::resized()
             valueKnobs[(size_t) k].setBounds (241 + k * (q + 201), 656, 45, 45);
     }
 
-    pitchBar.setBounds (W - 242, 208, 12, 325);
-    timelineBar.setBounds (284, 632, W - 528, 12);
+    pitchBar.setBounds (W - 242, RollGeometry::top, 12, RollGeometry::height);
+    timelineBar.setBounds (RollGeometry::notesLeft, 632, timelineWidth, 12);
 
     undoButton.setBounds (13, 751, 62, 29);
     redoButton.setBounds (79, 751, 62, 29);

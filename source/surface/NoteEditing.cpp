@@ -7,22 +7,16 @@ namespace kelvo
 // Mouse editing in the piano roll: add, delete, move and resize notes, draw velocities and
 // audition the keyboard. A gesture takes one undo entry at mouse down; each drag step is its own
 // edit through the processor, so the gesture undoes as one step.
-namespace
-{
-    constexpr int rollTop = 208, rollBottom = 532, rowHeight = 13, keysLeft = 231, notesLeft = 284;
-}
-
 // The visible sixteenth (0..15) under x.
 int Surface::rollColumn (int x) const noexcept
 {
-    return juce::jlimit (0, 15, (x * 16 - notesLeft * 16) / timelineWidth);
+    return roll().columnAt (x);
 }
 
 // The note of the roll's row under y; the rows below the roll read as its lowest note.
 int Surface::rollPitch (int y) const noexcept
 {
-    const int row = y > 544 ? 0 : juce::jlimit (0, 24, (rollBottom - y) / rowHeight);
-    return row + pitchFloor;
+    return pitchFloor + RollGeometry::rows - 1 - RollGeometry::rowAt (y);
 }
 
 // Steps per cell of the time grid box: 1, 2 or 4.
@@ -42,9 +36,9 @@ int Surface::noteAt (juce::Point<int> at, int column) const
         if (! step.on)
             continue;
         const auto r = noteRect (p - rollStart, step);
-        const auto top = (float) (rollTop + (pitchFloor + 24 - step.pitch) * rowHeight);
+        const auto top = (float) RollGeometry::rowY (pitchFloor + 24 - step.pitch);
         if ((float) at.x >= r.getX() && (float) at.x <= r.getX() + juce::jmax (r.getWidth(), 0.0f)
-            && (float) at.y >= top && (float) at.y < top + (float) rowHeight)
+            && (float) at.y >= top && (float) at.y < top + (float) RollGeometry::rowHeight)
             return p;
     }
     return -1;
@@ -62,7 +56,8 @@ void Surface::auditionAt (int y)
 
 void Surface::drawVelocityAt (float y)
 {
-    const auto v = (int) ((stripBounds.getBottom() - y) * 127.0f / stripBounds.getHeight());
+    const auto lane = roll().lane();
+    const auto v = (int) ((lane.getBottom() - y) * 127.0f / lane.getHeight());
     const auto vel = (std::uint8_t) juce::jlimit (1, 127, v);
     alter ([vel] (Step& s) { s.vel = vel; });
 }
@@ -75,20 +70,21 @@ void Surface::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto at = e.getPosition();
-    if (at.x >= keysLeft && at.x <= notesLeft - 1 && at.y >= rollTop && at.y <= rollBottom)
+    const auto geometry = roll();
+    if (geometry.keys().withWidth (RollGeometry::notesLeft - RollGeometry::keysLeft).contains (at))
     {
         dragMode = auditionKeys;
         auditionAt (at.y);
         return;
     }
 
-    if (! (at.x > notesLeft - 1 && at.x < notesLeft + timelineWidth))
+    if (at.x < RollGeometry::notesLeft || at.x >= RollGeometry::notesLeft + timelineWidth)
         return;
     const int column = rollColumn (at.x);
     if (rollStart + column >= sequence.length())
         return;
 
-    if (stripBounds.contains (e.position))
+    if (geometry.lane().contains (e.position))
     {
         remember (0, 0);
         selectAt (selectedTrack, rollStart + column);
@@ -97,7 +93,7 @@ void Surface::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (at.y < rollTop || at.y > rollBottom)
+    if (! geometry.notes().contains (at))
         return;
 
     remember (0, 0);
@@ -204,8 +200,9 @@ void Surface::mouseUp (const juce::MouseEvent&)
 void Surface::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto at = e.getPosition();
-    if (view != View::midi || at.x <= keysLeft - 1 || at.x >= notesLeft + timelineWidth
-        || at.y < rollTop || (float) at.y > stripBounds.getBottom())
+    const auto geometry = roll();
+    if (view != View::midi || at.x < RollGeometry::keysLeft || at.x >= RollGeometry::notesLeft + timelineWidth
+        || at.y < RollGeometry::top || (float) at.y > geometry.lane().getBottom())
         return juce::Component::mouseWheelMove (e, wheel);
 
     const bool horizontal = e.mods.isShiftDown() || std::abs (wheel.deltaX) > std::abs (wheel.deltaY);

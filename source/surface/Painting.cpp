@@ -41,9 +41,10 @@ juce::String Surface::soundName (int track) const
 
 juce::Rectangle<float> Surface::noteRect (int k, const Step& step) const
 {
-    const auto x = (float) (k * timelineWidth / 16 + 284 + 1);
-    const auto y = (float) (pitchFloor + 24 - step.pitch) * 325.0f / 25.0f + 208.0f + 1.0f;
-    return { x, y, (float) timelineWidth * step.len / 16.0f - 2.0f, 11.0f };
+    const auto geometry = roll();
+    const auto x = (float) (geometry.columnX (k) + 1);
+    const auto y = (float) (RollGeometry::rowY (pitchFloor + RollGeometry::rows - 1 - step.pitch) + 1);
+    return { x, y, (float) timelineWidth * step.len / (float) RollGeometry::columns - 2.0f, (float) RollGeometry::rowHeight - 2.0f };
 }
 
 //==================================================================================================
@@ -161,8 +162,11 @@ void Surface::paintMainHeader (juce::Graphics& g, int e)
 void Surface::paintPianoRoll (juce::Graphics& g, int e)
 {
     const auto& s = sequence;
+    using Roll = RollGeometry;
+    const auto geometry = roll();
     const auto tw = (float) timelineWidth;
-    const auto columnX = [this] (int j) { return (float) (j * timelineWidth / 16 + 284); };
+    const auto columnX = [&geometry] (int j) { return (float) geometry.columnX (j); };
+    const auto lane = geometry.lane();
 
     ui::label (g, soundName (selectedTrack), { 234, 145, 440, 40 }, 24, ui::ink, true, left);
     ui::label (g, "Snap", { 795.0f + (float) e, 151, 47, 32 }, 14, ui::muted, false, left);
@@ -172,32 +176,33 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
         const int step = rollStart + i;
         if (step % 4 == 0)
             ui::label (g, juce::String (step / 16 + 1) + "." + juce::String ((step % 16) / 4 + 1),
-                       { columnX (i) + 3.0f, 181, 35, 25 }, 15, ui::ink, true, left);
+                       { columnX (i) + 3.0f, (float) Roll::headerY, 35, (float) Roll::headerHeight }, 15, ui::ink, true, left);
     }
 
-    for (int i = 0; i < 25; ++i)
+    constexpr auto keysX = (float) Roll::keysLeft, rowH = (float) Roll::rowHeight;
+    for (int i = 0; i < Roll::rows; ++i)
     {
-        const int note = pitchFloor + 24 - i;
-        const auto y = 208.0f + (float) (i * 325 / 25);
+        const int note = pitchFloor + Roll::rows - 1 - i;
+        const auto y = (float) Roll::rowY (i);
         const bool black = isBlackKey (note);
         g.setColour (juce::Colour (black ? 0xff101728 : 0xff202d42));
-        g.fillRect (R (284, y, tw, 13));
-        fillGradient (g, { 231, y, 51, 13 }, ui::ink, juce::Colour (0xffafb8bc), 1.0f);
+        g.fillRect (R ((float) Roll::notesLeft, y, tw, rowH));
+        fillGradient (g, { keysX, y, (float) Roll::keysWidth, rowH }, ui::ink, juce::Colour (0xffafb8bc), 1.0f);
         if (black)
-            fillGradient (g, { 231, y, 33, 12.7f }, juce::Colour (0xff495155), ui::well, 2.0f);
+            fillGradient (g, { keysX, y, (float) Roll::blackKeyWidth, rowH - 0.3f }, juce::Colour (0xff495155), ui::well, 2.0f);
         if (note == auditionPitch)
         {
             g.setColour (ui::amber.withAlpha (0.66f));
-            g.fillRect (R (231, y, black ? 33.0f : 51.0f, 13));
+            g.fillRect (R (keysX, y, (float) (black ? Roll::blackKeyWidth : Roll::keysWidth), rowH));
         }
         if (note % 12 == 0 || (pitchFloor == 103 && i == 0))
-            ui::label (g, noteName (note), { 234, y, 45, 13 }, 12, ui::well, true, left);
+            ui::label (g, noteName (note), { keysX + 3.0f, y, 45, rowH }, 12, ui::well, true, left);
     }
 
-    for (int j = 0; j <= 16; ++j)
+    for (int j = 0; j <= Roll::columns; ++j)
     {
         g.setColour ((rollStart + j) % 4 == 0 ? juce::Colour (0xff68767f) : ui::edge);
-        g.drawVerticalLine ((int) columnX (j), 208.0f, 533.0f);
+        g.drawVerticalLine ((int) columnX (j), (float) Roll::top, (float) Roll::bottom);
     }
 
     const int position = s.bar * limits::stepsPerPage + selectedStep;
@@ -205,7 +210,7 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
     if (track)
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (R (284, 208, tw, 325).getSmallestIntegerContainer());
+        g.reduceClipRegion (geometry.notes());
         for (int k = juce::jmax (-15, -rollStart); k < juce::jmin (16, s.length() - rollStart); ++k)
         {
             const int p = rollStart + k;
@@ -224,30 +229,30 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
         }
     }
 
-    ui::label (g, "Velocity", { 231, 533, 110, 21 }, 13, ui::muted, true, left);
+    ui::label (g, "Velocity", { keysX, (float) Roll::bottom, 110, 21 }, 13, ui::muted, true, left);
     g.setColour (ui::well);
-    g.fillRect (stripBounds);
+    g.fillRect (lane);
     for (int l = 0; l < 16; ++l)
     {
         const int p = rollStart + l;
         const auto x = columnX (l);
         g.setColour (p % 4 == 0 ? ui::muted : ui::edge);
-        g.drawVerticalLine ((int) x, stripBounds.getY(), stripBounds.getBottom());
+        g.drawVerticalLine ((int) x, lane.getY(), lane.getBottom());
         if (! track || p >= s.length())
             continue;
         const auto& step = s.step (selectedTrack, p);
         if (! step.on)
             continue;
-        const auto v = (float) step.vel * stripBounds.getHeight() / 127.0f;
-        fillGradient (g, { x + 2.0f, stripBounds.getBottom() - v, 6.0f, v }, ui::amber, juce::Colour (0xffc36234), 2.0f);
+        const auto v = (float) step.vel * lane.getHeight() / 127.0f;
+        fillGradient (g, { x + 2.0f, lane.getBottom() - v, 6.0f, v }, ui::amber, juce::Colour (0xffc36234), 2.0f);
     }
 
     const auto d = processor.playhead.load() - (float) rollStart;
     if (d >= 0.0f && d < 16.0f)
     {
-        const auto x = d * tw / 16.0f + 284.0f;
+        const auto x = geometry.positionX (d);
         g.setColour (juce::Colour (0xffffcc83));
-        g.drawLine (x, 208.0f, x, stripBounds.getBottom(), 1.5f);
+        g.drawLine (x, (float) Roll::top, x, lane.getBottom(), 1.5f);
     }
 
     const auto& step = selectedStepValue();

@@ -10,6 +10,7 @@
 #include "editor/panels/RackPanel.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
+#include "surface/RollGeometry.h"
 
 #include <array>
 #include <functional>
@@ -268,7 +269,8 @@ private:
     int rollStart = 0;
     int pitchFloor = 48;
     int timelineWidth = 752;
-    juce::Rectangle<float> stripBounds { 284.0f, 554.0f, 752.0f, 76.0f };
+    /** The piano roll at the present timeline width. */
+    RollGeometry roll() const noexcept { return { timelineWidth }; }
     int auditionPitch = -1;
 
     juce::Image backdrop; // the parts of the painting that change only with the width

@@ -259,7 +259,7 @@ void Surface::timerCallback()
         {
             for (const auto p : { shownPlayhead, playhead })
                 if (p >= (float) rollStart && p < (float) (rollStart + 16))
-                    repaint (281 + (int) ((float) timelineWidth * (p - (float) rollStart) / 16.0f), 207, 8, 425);
+                    repaint (RollGeometry::playheadColumn (roll().positionX (p - (float) rollStart)));
             shownPlayhead = playhead;
         }
     }

@@ -42,9 +42,9 @@ struct EditingWindow
     /** The middle of the piano roll's cell at visible column `column` and note `pitch`. */
     juce::Point<float> cell (int column, int pitch)
     {
-        const int width = access.timelineWidth();
-        return { (float) (284 + column * width / 16 + width / 32),
-                 (float) (208 + (access.pitchFloor() + 24 - pitch) * 13) + 6.5f };
+        const auto roll = access.roll();
+        return { (float) (roll.columnX (column) + roll.timelineWidth / 32),
+                 (float) RollGeometry::rowY (access.pitchFloor() + RollGeometry::rows - 1 - pitch) + 6.5f };
     }
 
     bool key (const juce::KeyPress& k) { return window.peer().handleKeyPress (k); }

@@ -161,3 +161,36 @@ TEST_F (PianoRoll, TheWheelScrollsPitchAndTimeKeepingFractions)
     w->wheel (at, 0.0f, 1.0f);
     EXPECT_EQ (w->access.pitchFloor(), floor - 4);
 }
+
+// A click on the first or the last pixel of a drawn sixteenth lands in that sixteenth, at widths
+// whose timeline divides into sixteenths evenly and at widths where it does not; the column lines
+// are drawn where the cells begin.
+TEST_F (PianoRoll, TheFirstAndLastPixelOfEveryDrawnCellHitThatCell)
+{
+    for (const int width : { 1280, 1283, 1297 })
+    {
+        SCOPED_TRACE (width);
+        w->surface.setBounds (0, 0, width, 800);
+        w->blankPattern();
+        const auto geometry = w->access.roll();
+        ASSERT_EQ (geometry.timelineWidth, width - 528);
+
+        const auto picture = w->surface.createComponentSnapshot ({ 0, 0, width, 800 }, true, 1.0f);
+        const auto rowY = [this] (int pitch) { return w->cell (0, pitch).y; };
+        for (int j = 0; j < RollGeometry::columns; ++j)
+        {
+            SCOPED_TRACE (j);
+            const int first = geometry.columnX (j), last = geometry.columnX (j + 1) - 1;
+            const auto line = picture.getPixelAt (first, RollGeometry::top + 6);
+            EXPECT_TRUE (line == juce::Colour (0xff68767f) || line == ui::edge) << line.toDisplayString (true);
+
+            w->window.click ({ (float) first, rowY (60) });
+            ASSERT_TRUE (w->stepAt (0, j).on);
+            EXPECT_EQ (w->stepAt (0, j).pitch, 60);
+            w->window.click ({ (float) last, rowY (62) });
+            EXPECT_EQ (w->stepAt (0, j).pitch, 62);
+            EXPECT_FALSE (w->stepAt (0, j + 1).on);
+        }
+    }
+    w->surface.setBounds (0, 0, 1280, 800);
+}

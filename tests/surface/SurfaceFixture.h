@@ -23,6 +23,7 @@ struct SurfaceTestAccess
     int& rollStart() { return s.rollStart; }
     int& pitchFloor() { return s.pitchFloor; }
     int timelineWidth() { return s.timelineWidth; }
+    RollGeometry roll() { return s.roll(); }
     const std::vector<int>& filtered() { return s.filtered; }
     const juce::StringArray& collections() { return s.collections; }
     std::array<juce::Slider, 4>& valueKnobs() { return s.valueKnobs; }
@@ -58,7 +59,7 @@ struct SurfaceTestAccess
     juce::ComboBox& gridBox() { return s.gridBox; }
     juce::TextButton& undoButton() { return s.undoButton; }
     juce::TextButton& redoButton() { return s.redoButton; }
-    const juce::Rectangle<float>& stripBounds() { return s.stripBounds; }
+    juce::Rectangle<float> stripBounds() { return s.roll().lane(); }
 
     /** Every laid-out child by the key the layout tests use. */
     juce::Component* control (const juce::String& key)
