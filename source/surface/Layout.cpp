@@ -3,11 +3,11 @@
 namespace kelvo
 {
 // The surface is laid out in a logical space 800 high and at least 1280 wide; the extra width e
-// beyond 1280 is shared out by the columns that stretch (t = e / 3, q = e / 4, h = e / 2).
+// beyond 1280 is shared out by the columns that stretch (t = e / 3, h = e / 2; the step strip has a table of its own).
 void Surface::resized()
 {
     const int W = layoutWidth();
-    const int e = W - 1280, t = e / 3, q = e / 4, h = e / 2;
+    const int e = W - 1280, t = e / 3, h = e / 2;
 
     timelineWidth = W - 528;
 
@@ -50,13 +50,9 @@ void Surface::resized()
     gridBox.setBounds (W - 437, 153, 76, 30);
     rangeBox.setBounds (W - 351, 153, 102, 30);
 
+    const StripGeometry strip { e };
     for (int k = 0; k < (int) valueKnobs.size(); ++k)
-    {
-        if (view == View::midi)
-            valueKnobs[(size_t) k].setBounds (240 + k * (t + 258), 655, 58, 56);
-        else
-            valueKnobs[(size_t) k].setBounds (241 + k * (q + 201), 656, 45, 45);
-    }
+        valueKnobs[(size_t) k].setBounds (view == View::midi ? strip.rollKnob (k) : strip.stepKnob (k));
 
     pitchBar.setBounds (W - 242, RollGeometry::top, 12, RollGeometry::height);
     timelineBar.setBounds (RollGeometry::notesLeft, 632, timelineWidth, 12);

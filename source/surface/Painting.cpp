@@ -259,13 +259,12 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
     const juce::String values[] { noteName (step.pitch), juce::String (step.vel),
                                   juce::String (step.len) + (step.len == 1 ? " step" : " steps") };
     const char* const captions[] { "Pitch", "Velocity", "Length" };
-    const int xs[] { 232, e / 3 + 490, 2 * e / 3 + 748 };
-    for (int k = 0; k < 3; ++k)
+    const StripGeometry strip { e };
+    for (int k = 0; k < StripGeometry::rollCells; ++k)
     {
-        const auto x = (float) xs[k];
-        ui::panel (g, { x, 646, (float) (e / 3 + 250), 66 }, false);
-        ui::label (g, captions[k], { x + 66, 650, 158, 22 }, 14, ui::muted, true, left);
-        ui::label (g, values[k], { x + 66, 673, 165, 32 }, 22, ui::ink, true, left);
+        ui::panel (g, strip.rollCell (k), false);
+        ui::label (g, captions[k], strip.rollCaption (k), 14, ui::muted, true, left);
+        ui::label (g, values[k], strip.rollValue (k), 22, ui::ink, true, left);
     }
 }
 
@@ -282,20 +281,20 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
     // The strip's panels and captions change only with the width and the kind of track: they
     // are kept in a layer, and the values are written over it.
     const auto audio = isAudioTrack (selectedTrack);
-    ui::layerOf (*this, "stepStrip").draw (g, { 221, 619, 828 + e, 98 }, ui::Key().add (e).add (audio).value,
+    const StripGeometry strip { e };
+    ui::layerOf (*this, "stepStrip").draw (g, strip.layerArea(), ui::Key().add (e).add (audio).value,
                                            [&] (juce::Graphics& target)
     {
-        ui::panel (target, { 224, 622, 822.0f + (float) e, 90 }, true);
+        ui::panel (target, strip.panel(), true);
         if (audio)
             return;
         ui::label (target, "STEP EDIT", { 238, 625, 92, 22 }, 13, ui::ink, true, left);
         const char* const captions[] { "Velocity", "Probability", "Micro Shift", "Ratchet" };
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < StripGeometry::stepCells; ++k)
         {
-            const auto x = (float) (232 + k * (e / 4 + 201));
-            ui::panel (target, { x, 650, (float) (e / 4 + 194), 55 }, false);
-            ui::label (target, captions[k], { x + 65, 651, 119, 23 }, 12, ui::muted, true, left);
-            fillGradient (target, { x + 63, 676, 92, 23 }, ui::well, juce::Colour (0xff1b2226), 4.0f);
+            ui::panel (target, strip.stepCell (k), false);
+            ui::label (target, captions[k], strip.stepCaption (k), 12, ui::muted, true, left);
+            fillGradient (target, strip.stepValue (k), ui::well, juce::Colour (0xff1b2226), 4.0f);
         }
     });
 
@@ -313,11 +312,8 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
     const auto& step = selectedStepValue();
     const juce::String values[] { juce::String (step.vel), juce::String (step.chance) + "%",
                                   (step.ms > 0 ? "+" : "") + juce::String (step.ms) + " ms", juce::String (step.repeat) + "x" };
-    for (int k = 0; k < 4; ++k)
-    {
-        const auto x = (float) (232 + k * (e / 4 + 201));
-        ui::label (g, values[k], R (x + 63, 676, 92, 23), 15, ui::ink, false, juce::Justification::centred);
-    }
+    for (int k = 0; k < StripGeometry::stepCells; ++k)
+        ui::label (g, values[k], strip.stepValue (k), 15, ui::ink, false, juce::Justification::centred);
 }
 
 //==================================================================================================

@@ -11,6 +11,7 @@
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 #include "surface/RollGeometry.h"
+#include "surface/StripGeometry.h"
 
 #include <array>
 #include <functional>
