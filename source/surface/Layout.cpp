@@ -3,27 +3,28 @@
 namespace kelvo
 {
 // The surface is laid out in a logical space 800 high and at least 1280 wide; the extra width e
-// beyond 1280 is shared out by the columns that stretch (t = e / 3, h = e / 2; the step strip has a table of its own).
+// beyond 1280 is shared out by the columns that stretch (h = e / 2 here; the toolbar, the step strip and the piano roll have tables of their own).
 void Surface::resized()
 {
     const int W = layoutWidth();
-    const int e = W - 1280, t = e / 3, h = e / 2;
+    const int e = W - 1280, h = e / 2;
 
     timelineWidth = W - 528;
 
-    browseButton.setBounds (189, 24, 81, 32);
-    bankBox.setBounds (279, 24, t + 118, 32);
-    previousButton.setBounds (t + 401, 24, 26, 32);
-    kitBox.setBounds (t + 431, 24, W - t - 1129, 32);
-    nextButton.setBounds (W - 694, 24, 26, 32);
-    fileButton.setBounds (W - 664, 24, 36, 32);
-    stopButton.setBounds (W - 617, 24, 56, 32);
-    playButton.setBounds (W - 557, 24, 56, 32);
-    pauseButton.setBounds (W - 497, 24, 63, 32);
-    recButton.setBounds (W - 430, 24, 57, 32);
-    tempoSlider.setBounds (W - 347, 24, 135, 32);
-    clockButton.setBounds (W - 197, 24, 94, 32);
-    aboutButton.setBounds (W - 95, 24, 68, 32);
+    const ToolbarGeometry toolbar { W };
+    browseButton.setBounds (toolbar.browse());
+    bankBox.setBounds (toolbar.bank());
+    previousButton.setBounds (toolbar.previous());
+    kitBox.setBounds (toolbar.kit());
+    nextButton.setBounds (toolbar.next());
+    fileButton.setBounds (toolbar.file());
+    stopButton.setBounds (toolbar.stop());
+    playButton.setBounds (toolbar.play());
+    pauseButton.setBounds (toolbar.pause());
+    recButton.setBounds (toolbar.rec());
+    tempoSlider.setBounds (toolbar.tempo());
+    clockButton.setBounds (toolbar.clock());
+    aboutButton.setBounds (toolbar.about());
 
     search.setBounds (16, 121, 181, 28);
     familyBox.setBounds (16, 171, 181, 27);

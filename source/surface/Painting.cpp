@@ -79,7 +79,7 @@ void Surface::paint (juce::Graphics& g)
     if (g.getClipBounds().getY() >= 729)
         return;
 
-    if (meets (g, 0, 0, (float) width, 68) || meets (g, 5, 75, 202, 650))
+    if (g.getClipBounds().intersects (ToolbarGeometry { width }.area()) || meets (g, 5, 75, 202, 650))
         paintTopBar (g, e);
 
     if (meets (g, 215, 75, (float) e + 839, 650))
@@ -92,7 +92,8 @@ void Surface::paintBackdrop (juce::Graphics& g, int e)
     ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
     ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
     ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
-    ui::panel (g, { 4, 4, 1272.0f + (float) e, 62 }, true);
+    const ToolbarGeometry toolbar { 1280 + e };
+    ui::panel (g, toolbar.panel(), true);
     ui::panel (g, { 5, 75, 202, 650 }, false);
 
     static constexpr float heights[] { 7, 14, 24, 37, 19, 10, 26, 13, 6 };
@@ -105,14 +106,14 @@ void Surface::paintBackdrop (juce::Graphics& g, int e)
     ui::label (g, "KELVO", { 60, 21, 86, 37 }, 27, ui::ink, true, left);
     ui::label (g, "LAB", { 143, 21, 45, 37 }, 22, ui::amber, false, left);
 
-    const auto caption = [&g] (const juce::Component& c, const char* text)
+    const auto caption = [&g] (juce::Rectangle<int> control, const char* text)
     {
-        ui::label (g, text, { (float) c.getX() + 1.0f, 7.0f, (float) c.getWidth() - 2.0f, 15.0f }, 10, ui::muted, true, left);
+        ui::label (g, text, ToolbarGeometry::captionOver (control), 10, ui::muted, true, left);
     };
-    caption (bankBox, "BANK");
-    caption (kitBox, "PRESET");
-    caption (tempoSlider, "BPM");
-    caption (clockButton, "SYNC");
+    caption (toolbar.bank(), "BANK");
+    caption (toolbar.kit(), "PRESET");
+    caption (toolbar.tempo(), "BPM");
+    caption (toolbar.clock(), "SYNC");
 
     ui::label (g, "SOUNDS", { 19, 84, 155, 28 }, 18, ui::ink, true, left);
     g.setColour (ui::edge);
@@ -140,7 +141,7 @@ void Surface::paintTopBar (juce::Graphics& g, int)
 
 void Surface::paintHostTempo (juce::Graphics& g)
 {
-    const auto r = tempoSlider.getBounds().toFloat();
+    const auto r = ToolbarGeometry { layoutWidth() }.tempo().toFloat();
     fillGradient (g, r, ui::well, ui::well, juce::jmin (0.48f * r.getWidth(), 5.0f));
     g.setColour (ui::edge);
     g.drawRoundedRectangle (r.reduced (0.5f), 5.0f, 1.0f);

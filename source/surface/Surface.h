@@ -12,6 +12,7 @@
 #include "surface/Commands.h"
 #include "surface/RollGeometry.h"
 #include "surface/StripGeometry.h"
+#include "surface/ToolbarGeometry.h"
 
 #include <array>
 #include <functional>

@@ -242,7 +242,7 @@ void Surface::timerCallback()
         if (tempo != shownTempo)
         {
             shownTempo = tempo;
-            repaint (tempoSlider.getBounds());
+            repaint (ToolbarGeometry { layoutWidth() }.tempo());
         }
     }
 
