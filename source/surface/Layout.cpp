@@ -3,7 +3,8 @@
 namespace kelvo
 {
 // The surface is laid out in a logical space 800 high and at least 1280 wide; the extra width e
-// beyond 1280 is shared out by the columns that stretch (h = e / 2 here; the toolbar, the step strip and the piano roll have tables of their own).
+// beyond 1280 is shared out by the columns that stretch (h = e / 2 here). The toolbar, the step
+// strip and the piano roll are laid out from tables of their own, which their painting reads too.
 void Surface::resized()
 {
     const int W = layoutWidth();
