@@ -129,13 +129,65 @@ namespace
 
     juce::MidiMessage at (juce::MidiMessage message, int tick) { return message.withTimeStamp (tick); }
 
-    juce::MidiMessageSequence tempoTrack (double bpm, int endTick)
+    /** The tempo and the 4/4 signature at tick 0. */
+    juce::MidiMessageSequence tempoTrack (double bpm)
     {
         juce::MidiMessageSequence track;
         track.addEvent (at (juce::MidiMessage::tempoMetaEvent (roundTicks (60000000.0 / bpm)), 0));
         track.addEvent (at (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0));
-        track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
         return track;
+    }
+
+    /** A strike with the channel it is written on. */
+    struct Voiced
+    {
+        int channel = 1;
+        Strike strike;
+    };
+
+    /** Writes the notes of several tracks into one: in time order, a note-off before a note-on at
+        the same tick, and a note never sounding past the next strike of the same channel and
+        key. Then the end-of-track event at `endTick`. */
+    void addMergedNotes (juce::MidiMessageSequence& track, std::vector<Voiced> notes, int endTick)
+    {
+        std::stable_sort (notes.begin(), notes.end(), [] (const Voiced& a, const Voiced& b) { return a.strike.on < b.strike.on; });
+
+        std::vector<int> nextOn (16 * 128, endTick);
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+        {
+            auto& next = nextOn[(size_t) ((it->channel - 1) * 128 + it->strike.note)];
+            it->strike.off = std::min (it->strike.off, next);
+            next = it->strike.on;
+        }
+
+        struct Edge
+        {
+            int tick;
+            bool on;
+            size_t note;
+        };
+        std::vector<Edge> edges;
+        edges.reserve (notes.size() * 2);
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            if (notes[i].strike.on >= notes[i].strike.off)
+                continue;
+            edges.push_back ({ notes[i].strike.on, true, i });
+            edges.push_back ({ notes[i].strike.off, false, i });
+        }
+        std::stable_sort (edges.begin(), edges.end(), [] (const Edge& a, const Edge& b)
+        {
+            return a.tick != b.tick ? a.tick < b.tick : (! a.on && b.on);
+        });
+
+        for (const auto& edge : edges)
+        {
+            const auto& n = notes[edge.note];
+            track.addEvent (at (edge.on ? juce::MidiMessage::noteOn (n.channel, n.strike.note, (juce::uint8) n.strike.velocity)
+                                        : juce::MidiMessage::noteOff (n.channel, n.strike.note),
+                                edge.tick));
+        }
+        track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
     }
 
     juce::String soundName (const Sequence& s, const Bank& bank, int track)
@@ -171,7 +223,8 @@ juce::MidiFile makeMidiClip (const Sequence& sequence,
                              double bpm,
                              MidiScope scope,
                              int selectedTrack,
-                             bool drumKeys)
+                             bool drumKeys,
+                             bool oneTrack)
 {
     bpm = bpm >= 10.0 ? std::min (bpm, 600.0) : 10.0; // NaN fails the comparison and becomes 10
 
@@ -188,7 +241,15 @@ juce::MidiFile makeMidiClip (const Sequence& sequence,
 
     juce::MidiFile file;
     file.setTicksPerQuarterNote (midiClip::ticksPerQuarter);
-    file.addTrack (tempoTrack (bpm, pass.endTick));
+
+    auto merged = tempoTrack (bpm); // the single track of a one-track clip
+    std::vector<Voiced> mergedNotes;
+    if (! oneTrack)
+    {
+        auto tempo = merged;
+        tempo.addEvent (at (juce::MidiMessage::endOfTrack(), pass.endTick));
+        file.addTrack (tempo);
+    }
 
     const auto tracks = juce::jlimit (0, limits::tracks, sequence.tracks);
     for (int t = 0; t < tracks; ++t)
@@ -198,6 +259,18 @@ juce::MidiFile makeMidiClip (const Sequence& sequence,
         if (scope == MidiScope::selectedTrack && t != selectedTrack)
             continue;
 
+        const auto channel = drumKeys ? 10 : pitchedChannel (t);
+        if (oneTrack)
+        {
+            const auto name = soundName (sequence, bank, t);
+            const auto where = drumKeys ? "key " + juce::String (padNotes[(size_t) (t % midiClip::tracksPerGroup)])
+                                        : "channel " + juce::String (channel);
+            merged.addEvent (at (juce::MidiMessage::textMetaEvent (1, name.isEmpty() ? where : name + " (" + where + ")"), 0));
+            for (const auto& strike : strikesOf (sequence, t, pass))
+                mergedNotes.push_back ({ channel, strike });
+            continue;
+        }
+
         juce::MidiMessageSequence track;
         if (sequence.tracks >= 16)
         {
@@ -206,7 +279,6 @@ juce::MidiFile makeMidiClip (const Sequence& sequence,
         }
         track.addEvent (at (juce::MidiMessage::textMetaEvent (3, soundName (sequence, bank, t)), 0));
 
-        const auto channel = drumKeys ? 10 : pitchedChannel (t);
         for (const auto& strike : strikesOf (sequence, t, pass))
         {
             if (strike.on >= strike.off)
@@ -218,22 +290,30 @@ juce::MidiFile makeMidiClip (const Sequence& sequence,
         file.addTrack (track);
     }
 
+    if (oneTrack)
+    {
+        addMergedNotes (merged, std::move (mergedNotes), pass.endTick);
+        file.addTrack (merged);
+    }
     return file;
 }
 
-juce::File cacheMidiClip (const juce::MidiFile& clip)
+juce::File cacheMidiClip (const juce::MidiFile& clip, const juce::String& name)
 {
     juce::MemoryOutputStream out;
     if (! clip.writeTo (out, 1))
         return {};
     const auto bytes = out.getMemoryBlock();
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Kelvo Lab MIDI");
+    // One folder per content, so that the file itself can carry the name the host shows.
+    const auto hash = fnv1a (bytes.getData(), bytes.getSize());
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("Kelvo Lab MIDI")
+                            .getChildFile (juce::String::toHexString ((juce::uint64) hash));
     if (! folder.createDirectory().wasOk())
         return {};
 
-    const auto hash = fnv1a (bytes.getData(), bytes.getSize());
-    const auto target = folder.getChildFile ("Kelvo Lab - " + juce::String::toHexString ((juce::uint64) hash) + ".mid");
+    const auto target = folder.getChildFile (midiClipName (name, {}) + ".mid");
 
     // Hosts may still be reading a file dragged earlier: leave an identical one alone.
     if (holdsExactly (target, bytes))

@@ -44,18 +44,33 @@ inline constexpr std::array<int, midiClip::tracksPerGroup> padNotes { 36, 38, 42
     File track 0 holds the tempo and a 4/4 signature; then one file track per sound track below
     `tracks` that is set in `include` (and, for MidiScope::selectedTrack, is `selectedTrack`).
     Notes are pitched on one channel per track, or General MIDI drum keys on channel 10 when
-    `drumKeys` is set. `bpm` is clamped to 10..600; anything below 10, or not a number, is 10. */
+    `drumKeys` is set. `bpm` is clamped to 10..600; anything below 10, or not a number, is 10.
+
+    With `oneTrack` the file has a single track instead, for hosts that lay a file's tracks out
+    one after another when it is dropped on one of their tracks: the tempo, the signature, one
+    text event per exported track naming its sound and its channel (pitched) or key (drum keys),
+    and every note of those tracks in time order on its own channel and key. Where two tracks
+    share a channel and key (tracks 15 apart), a note ends where the next one of that channel and
+    key begins, as within one track. */
 juce::MidiFile makeMidiClip (const Sequence& sequence,
                              const Bank& bank,
                              const std::array<bool, limits::tracks>& include,
                              double bpm,
                              MidiScope scope,
                              int selectedTrack,
-                             bool drumKeys);
+                             bool drumKeys,
+                             bool oneTrack = false);
 
-/** Writes `clip` as a type 1 MIDI file into the "Kelvo Lab MIDI" folder of the temporary
-    directory, named after a hash of its bytes, and returns it; an identical file already there is
-    returned untouched. Returns an empty juce::File when anything fails. */
-juce::File cacheMidiClip (const juce::MidiFile& clip);
+/** The file name, without extension, offered for a clip of a pattern: its title, or when it has
+    none the name of the program it came from, made safe for common file systems (no path
+    separators, reserved characters, control characters, leading dots or trailing dots and
+    spaces, at most 200 bytes of UTF-8). "Kelvo Lab" only when neither gives a usable name. */
+juce::String midiClipName (const juce::String& title, const juce::String& programName);
+
+/** Writes `clip` as a type 1 MIDI file named `name` plus ".mid" (`name` made safe as by
+    midiClipName; "Kelvo Lab" when empty) into a folder named after a hash of its bytes inside
+    the "Kelvo Lab MIDI" folder of the temporary directory, and returns it; an identical file
+    already there is returned untouched. Returns an empty juce::File when anything fails. */
+juce::File cacheMidiClip (const juce::MidiFile& clip, const juce::String& name = {});
 
 } // namespace kelvo

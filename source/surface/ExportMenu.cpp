@@ -2,14 +2,16 @@
 
 #include "FileReplacement.h"
 #include "clips/MidiClip.h"
+#include "pattern/Programs.h"
 
 namespace kelvo
 {
-// What "Drag MIDI" exports: the range and the note mapping, and the same clip written to a file
-// the user chooses, for hosts that do not accept dragged files.
+// What "Drag MIDI" exports: the range, the note mapping and whether the clip is one MIDI track,
+// and the same clip written to a file the user chooses, for hosts (and file managers) that do not
+// accept dragged files.
 namespace
 {
-    enum ExportItem { rangeFirst = 1, rangeLast = 4, pitchedItem = 10, drumKeysItem = 11, exportFileItem = 20 };
+    enum ExportItem { rangeFirst = 1, rangeLast = 4, pitchedItem = 10, drumKeysItem = 11, oneTrackItem = 12, exportFileItem = 20 };
 
     const char* const rangeNames[] { "Selection / playback loop", "Editing block", "Full pattern", "Selected track" };
 }
@@ -20,7 +22,25 @@ juce::MidiFile Surface::exportClip()
     const double tempo = processor.hostSynced.load() ? (double) processor.tempo.load()
                                                      : (bpm != nullptr ? (double) bpm->load() : 124.0);
     return makeMidiClip (sequence, *processor.bank, processor.audibleTracks (sequence.tracks), tempo,
-                         (MidiScope) exportRange, selectedTrack, exportDrumKeys);
+                         (MidiScope) exportRange, selectedTrack, exportSettings.drumKeys, exportSettings.oneTrack());
+}
+
+juce::String Surface::exportName() const
+{
+    return midiClipName (sequence.getTitle(), programNames()[sequence.program]);
+}
+
+juce::File Surface::exportStart() const
+{
+    return exportFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                         juce::File::getSpecialLocation (juce::File::userHomeDirectory))
+        .getChildFile (exportName() + ".mid");
+}
+
+void Surface::useExportSettings (const juce::File& file)
+{
+    exportSettingsFile = file;
+    exportSettings = ExportSettings::read (file);
 }
 
 juce::PopupMenu Surface::exportMenuItems() const
@@ -30,8 +50,9 @@ juce::PopupMenu Surface::exportMenuItems() const
     for (int id = rangeFirst; id <= rangeLast; ++id)
         menu.addItem (id, rangeNames[id - rangeFirst], true, exportRange == id - rangeFirst);
     menu.addSeparator();
-    menu.addItem (pitchedItem, "Kelvo track channels (pitched)", true, ! exportDrumKeys);
-    menu.addItem (drumKeysItem, "Drum keys (channel 10)", true, exportDrumKeys);
+    menu.addItem (pitchedItem, "Kelvo track channels (pitched)", true, ! exportSettings.drumKeys);
+    menu.addItem (drumKeysItem, "Drum keys (channel 10)", true, exportSettings.drumKeys);
+    menu.addItem (oneTrackItem, "As one MIDI track", true, exportSettings.oneTrack());
     menu.addSeparator();
     menu.addItem (exportFileItem, "Export MIDI file...", sequence.tracks > 0);
     return menu;
@@ -51,18 +72,22 @@ void Surface::exportMenuChosen (int id)
 {
     if (id >= rangeFirst && id <= rangeLast)
         exportRange = id - rangeFirst;
-    else if (id == pitchedItem || id == drumKeysItem)
-        exportDrumKeys = id == drumKeysItem;
+    else if (id == pitchedItem || id == drumKeysItem || id == oneTrackItem)
+    {
+        if (id == oneTrackItem)
+            exportSettings.setOneTrack (! exportSettings.oneTrack());
+        else
+            exportSettings.drumKeys = id == drumKeysItem;
+        // Not being able to keep the choice for later sessions does not stop it counting now.
+        exportSettings.write (exportSettingsFile);
+    }
     else if (id == exportFileItem)
         exportMidiFile();
 }
 
 void Surface::exportMidiFile()
 {
-    auto name = juce::File::createLegalFileName (sequence.getTitle().trim());
-    if (name.isEmpty())
-        name = "Kelvo Lab";
-    const auto start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (name + ".mid");
+    const auto start = exportStart();
 
     chooser = std::make_unique<juce::FileChooser> ("Export MIDI file", start, "*.mid", true);
     launchChooser (*chooser, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles

@@ -29,8 +29,7 @@ void Surface::fileMenuChosen (int id)
 
 void Surface::chooseFile (bool save)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                            .getChildFile ("Dasko Audio").getChildFile ("Kelvo Lab");
+    const auto folder = presetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
     folder.createDirectory();
 
     chooser = std::make_unique<juce::FileChooser> (save ? "Save Kelvo Lab preset" : "Open Kelvo Lab preset", folder, "*.kelvo", true);

@@ -7,7 +7,8 @@
 namespace kelvo
 {
 // Preset files hold exactly the bytes of the plug-in state. Saving renames the pattern after the
-// file; opening replaces everything, or, for anything that is not a preset, nothing at all.
+// file; opening replaces everything, or, for anything that is not a preset, nothing at all. The
+// preset folder is also where exported MIDI files go.
 namespace
 {
     const char* const writeFailure = "The preset could not be written.";
@@ -33,6 +34,21 @@ namespace
         const auto textLength = (juce::uint32) in.readInt();
         return magic == stateMagic && (juce::int64) textLength + stateHeader + 1 == size;
     }
+}
+
+juce::File Surface::presetFolder (const juce::File& documents)
+{
+    return documents.getChildFile ("Dasko Audio").getChildFile ("Kelvo Lab");
+}
+
+juce::File Surface::exportFolder (const juce::File& documents, const juce::File& home)
+{
+    // A documents folder that is not there stays so: the dialog would otherwise open on an empty
+    // folder made for it.
+    if (! documents.isDirectory())
+        return home;
+    const auto folder = presetFolder (documents);
+    return folder.createDirectory().wasOk() ? folder : documents;
 }
 
 void Surface::presetChosen (bool save, const juce::File& file)

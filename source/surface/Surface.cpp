@@ -162,7 +162,7 @@ void Surface::buildHostedComponents()
 
     clipHandle.setTooltip ("Drag a MIDI clip out. Click for range and mapping.");
     addAndMakeVisible (clipHandle);
-    clipHandle.source = [this] { return cacheMidiClip (exportClip()); };
+    clipHandle.source = [this] { return cacheMidiClip (exportClip(), exportName()); };
 }
 
 void Surface::buildPatternControls()

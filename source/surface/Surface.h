@@ -10,6 +10,7 @@
 #include "editor/panels/RackPanel.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
+#include "surface/ExportSettings.h"
 #include "surface/RollGeometry.h"
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
@@ -291,9 +292,11 @@ private:
     std::array<juce::Slider, 4> valueKnobs;
     bool valueDragging = false;
 
-    // What the "Drag MIDI" handle exports: a MidiScope value, and General MIDI drum keys or not.
+    // What the "Drag MIDI" handle exports: a MidiScope value for this editor, and the mapping
+    // and layout the user keeps across instances.
     int exportRange = 0;
-    bool exportDrumKeys = false;
+    juce::File exportSettingsFile = ExportSettings::defaultFile();
+    ExportSettings exportSettings = ExportSettings::read (exportSettingsFile);
 
     std::function<void()> onAbout;
 
@@ -379,6 +382,24 @@ public:
 
     /** The MIDI clip of the pattern that "Drag MIDI" drags, for the current range and mapping. */
     juce::MidiFile exportClip();
+
+    /** The name offered for that clip's file: the pattern's title, else its program's name. */
+    juce::String exportName() const;
+
+    /** The file "Export MIDI file..." offers: that name in exportFolder of the user's folders. */
+    juce::File exportStart() const;
+
+    /** Keeps the export mapping and layout in `file` from now on, starting with what it holds
+        (the user's settings file unless a test points elsewhere). */
+    void useExportSettings (const juce::File& file);
+    const ExportSettings& getExportSettings() const noexcept { return exportSettings; }
+
+    /** The preset dialogs' folder: Dasko Audio/Kelvo Lab in `documents`. */
+    static juce::File presetFolder (const juce::File& documents);
+
+    /** Where "Export MIDI file..." starts: the preset folder, made when missing, while the
+        documents folder exists; otherwise `home` (no documents folder is made). */
+    static juce::File exportFolder (const juce::File& documents, const juce::File& home);
 
     /** What happens to a file chosen in the preset dialogs and the MIDI export dialog (an empty
         file: the dialog was cancelled). */

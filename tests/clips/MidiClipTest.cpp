@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <vector>
 
 using namespace kelvo;
@@ -496,6 +498,12 @@ TEST (MidiClip, EmptyRangeGivesEmptyTracksEndingAtZero)
         EXPECT_TRUE (notesOf (file, i).empty()) << "file track " << i;
     }
     EXPECT_EQ (tempoMicroseconds (file), 500000);
+
+    const auto one = makeMidiClip (s, namedBank(), allTracks(), 120.0, MidiScope::editingBlock, 0, false, true);
+    ASSERT_EQ (one.getNumTracks(), 1);
+    EXPECT_EQ (endTickOf (*one.getTrack (0)), 0);
+    EXPECT_TRUE (notesOf (one, 0).empty());
+    EXPECT_EQ (tempoMicroseconds (one), 500000);
 }
 
 TEST (MidiClip, TempoIsClampedAndDrivesMicroShift)
@@ -535,36 +543,38 @@ TEST (MidiClip, CacheNamesTheFileAfterItsBytesAndKeepsIdenticalFiles)
     s.writeStep (0, 0) = hit (3);
     s.writeStep (1, 5) = hit (1, -20, 2, 64, 90);
 
-    const auto first = cacheMidiClip (exportAll (s));
+    const auto first = cacheMidiClip (exportAll (s), "Midnight Circuit");
     ASSERT_TRUE (first.existsAsFile());
-    EXPECT_EQ (first.getParentDirectory(),
-               juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Kelvo Lab MIDI"));
-
     juce::MemoryBlock bytes;
     ASSERT_TRUE (first.loadFileAsData (bytes));
-    EXPECT_EQ (first.getFileName(), "Kelvo Lab - " + juce::String::toHexString ((juce::uint64) fnv1a (bytes)) + ".mid");
-    EXPECT_TRUE (first.getFileNameWithoutExtension().fromFirstOccurrenceOf ("Kelvo Lab - ", false, false)
-                     .containsOnly ("0123456789abcdef"));
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("Kelvo Lab MIDI")
+                            .getChildFile (juce::String::toHexString ((juce::uint64) fnv1a (bytes)));
+    EXPECT_EQ (first, folder.getChildFile ("Midnight Circuit.mid"));
 
     // Exporting the same pattern again names the same file and leaves it alone.
     const juce::Time past (2001, 0, 1, 12, 0);
     ASSERT_TRUE (first.setLastModificationTime (past));
-    const auto second = cacheMidiClip (exportAll (s));
+    const auto second = cacheMidiClip (exportAll (s), "Midnight Circuit");
     EXPECT_EQ (second, first);
     EXPECT_EQ (second.getLastModificationTime().toMilliseconds(), past.toMilliseconds());
 
     // A damaged file under that name is replaced.
     ASSERT_TRUE (first.replaceWithText ("not a MIDI file"));
-    const auto third = cacheMidiClip (exportAll (s));
+    const auto third = cacheMidiClip (exportAll (s), "Midnight Circuit");
     EXPECT_EQ (third, first);
     juce::MemoryBlock restored;
     ASSERT_TRUE (third.loadFileAsData (restored));
     EXPECT_EQ (restored, bytes);
 
-    // Another pattern gets another file.
+    // The name is made safe for a file system; without one the clip is still a file.
+    EXPECT_EQ (cacheMidiClip (exportAll (s), "Dub/Step: 2"), folder.getChildFile ("Dub Step 2.mid"));
+    EXPECT_EQ (cacheMidiClip (exportAll (s)), folder.getChildFile ("Kelvo Lab.mid"));
+
+    // Another pattern gets another folder.
     auto other = s;
     other.writeStep (0, 1) = hit();
-    EXPECT_NE (cacheMidiClip (exportAll (other)), first);
+    EXPECT_NE (cacheMidiClip (exportAll (other), "Midnight Circuit").getParentDirectory(), folder);
 
     // The file reads back as the clip that was written.
     juce::FileInputStream in (first);
@@ -587,5 +597,220 @@ TEST (MidiClip, CacheNamesTheFileAfterItsBytesAndKeepsIdenticalFiles)
             EXPECT_EQ (a[n].note, b[n].note);
             EXPECT_EQ (a[n].velocity, b[n].velocity);
         }
+    }
+}
+
+namespace
+{
+/** Seventeen tracks (two port groups) with ratchets, swing, micro shifts, chance, long and
+    overlapping notes, a cycle, a short last block and a looped selection; track 5 is left out. */
+Sequence groovePattern()
+{
+    Sequence s;
+    s.tracks = 17;
+    s.setLength (40);
+    s.bar = 2; // the short last block
+    s.rangeStart = 6;
+    s.rangeEnd = 30;
+    s.loopBlock = true;
+    s.swing = 40;
+    for (int t = 0; t < s.tracks; ++t)
+        s.lanes[(size_t) t] = t % 4;
+
+    for (int w = 0; w < 40; w += 4)
+        s.writeStep (0, w) = hit (1, 0, 2, 36, 100);
+    s.writeStep (0, 10) = hit (3, 0, 1, 36, 90);
+    for (int w : { 2, 7, 14, 22, 27 })
+    {
+        auto& step = s.writeStep (1, w);
+        step = hit (1, w % 2 == 0 ? -30 : 20, 1, 62, 60 + w);
+        step.chance = 60;
+    }
+    s.writeStep (2, 5) = hit (1, 0, 8, 64, 70);
+    s.writeStep (2, 9) = hit (2, 10, 4, 64, 71);
+    s.writeStep (2, 35) = hit (4, 0, 3, 40, 72);
+    s.cycle[3] = 3;
+    s.writeStep (3, 1) = hit (1, 0, 1, 50, 55);
+    s.writeStep (5, 8) = hit();
+    s.writeStep (16, 33) = hit (1, 0, 1, 66, 99);
+    s.writeStep (16, 37) = hit (2, 0, 1, 66, 98);
+    return s;
+}
+
+/** A clip as a host reads it: written to bytes and parsed again. */
+juce::MidiFile readBack (const juce::MidiFile& clip)
+{
+    juce::MemoryOutputStream out;
+    clip.writeTo (out, 1);
+    juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+    juce::MidiFile file;
+    file.readFrom (in);
+    return file;
+}
+
+std::vector<std::tuple<int, int, int, int, int>> sortedNotes (const std::vector<Note>& notes)
+{
+    std::vector<std::tuple<int, int, int, int, int>> result;
+    for (const auto& n : notes)
+        result.emplace_back (n.on, n.off, n.channel, n.note, n.velocity);
+    std::sort (result.begin(), result.end());
+    return result;
+}
+
+juce::StringArray textsOf (const juce::MidiMessageSequence& track)
+{
+    juce::StringArray texts;
+    for (const auto* event : track)
+        if (event->message.isTextMetaEvent() && event->message.getMetaEventType() == 1)
+            texts.add (event->message.getTextFromTextMetaEvent());
+    return texts;
+}
+} // namespace
+
+TEST (MidiClip, OneTrackHoldsEveryNoteOfTheTracksAtTheSameTickKeyVelocityAndChannel)
+{
+    const auto s = groovePattern();
+    auto include = allTracks();
+    include[5] = false;
+    constexpr int selected = 2;
+
+    struct Case
+    {
+        MidiScope scope;
+        bool drumKeys;
+        std::vector<int> tracks; // exported, in order
+    };
+    const std::vector<int> all { 0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    using M = MidiScope;
+    const Case cases[] {
+        { M::selectionOrLoop, false, all }, { M::selectionOrLoop, true, all }, { M::editingBlock, false, all },
+        { M::editingBlock, true, all },     { M::fullPattern, false, all },    { M::fullPattern, true, all },
+        { M::selectedTrack, false, { 2 } }, { M::selectedTrack, true, { 2 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.scope) + (c.drumKeys ? " drum keys" : " pitched"));
+        const auto multi = makeMidiClip (s, namedBank(), include, 120.0, c.scope, selected, c.drumKeys);
+        const auto one = makeMidiClip (s, namedBank(), include, 120.0, c.scope, selected, c.drumKeys, true);
+        ASSERT_EQ (multi.getNumTracks(), 1 + (int) c.tracks.size());
+        ASSERT_EQ (one.getNumTracks(), 1);
+        const auto& track = *one.getTrack (0);
+
+        // Every note, unchanged, also as a host reads the file back.
+        std::vector<Note> expected;
+        for (int i = 1; i < multi.getNumTracks(); ++i)
+            for (const auto& n : notesOf (multi, i))
+                expected.push_back (n);
+        ASSERT_FALSE (expected.empty());
+        EXPECT_EQ (sortedNotes (notesOf (track)), sortedNotes (expected));
+        const auto read = readBack (one);
+        ASSERT_EQ (read.getNumTracks(), 1);
+        EXPECT_EQ (read.getTimeFormat(), 960);
+        EXPECT_EQ (sortedNotes (notesOf (read, 0)), sortedNotes (expected));
+
+        // The same tempo, signature and end; the tracks named with their channel or key.
+        EXPECT_EQ (tempoMicroseconds (one), tempoMicroseconds (multi));
+        EXPECT_EQ (endTickOf (track), endTickOf (*multi.getTrack (0)));
+        juce::StringArray names;
+        for (const auto t : c.tracks)
+        {
+            const auto g = t % 15;
+            const auto where = c.drumKeys ? "key " + juce::String (padNotes[(size_t) g])
+                                          : "channel " + juce::String (g < 6 ? g + 11 : g - 5);
+            names.add (namedBank().sounds[(size_t) (t % 4)].name + " (" + where + ")");
+        }
+        EXPECT_EQ (textsOf (track), names);
+
+        // Nothing else, in time order, a note-off never after a note-on of its tick.
+        int signatures = 0, tempos = 0;
+        double last = 0.0;
+        bool onAtLast = false;
+        for (const auto* event : track)
+        {
+            const auto& m = event->message;
+            const auto time = m.getTimeStamp();
+            EXPECT_GE (time, last);
+            if (time > last)
+                onAtLast = false;
+            if (m.isNoteOff())
+                EXPECT_FALSE (onAtLast) << "a note-off after a note-on at tick " << time;
+            onAtLast = onAtLast || m.isNoteOn();
+            last = time;
+            signatures += m.isTimeSignatureMetaEvent() ? 1 : 0;
+            tempos += m.isTempoMetaEvent() ? 1 : 0;
+            EXPECT_TRUE (m.isNoteOnOrOff() || m.isTempoMetaEvent() || m.isTimeSignatureMetaEvent()
+                         || m.isEndOfTrackMetaEvent() || (m.isTextMetaEvent() && m.getMetaEventType() == 1))
+                << juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toStdString();
+            if (m.isTimeSignatureMetaEvent())
+            {
+                int numerator = 0, denominator = 0;
+                m.getTimeSignatureInfo (numerator, denominator);
+                EXPECT_EQ (numerator, 4);
+                EXPECT_EQ (denominator, 4);
+                EXPECT_EQ (time, 0.0);
+            }
+        }
+        EXPECT_EQ (tempos, 1);
+        EXPECT_EQ (signatures, 1);
+        EXPECT_EQ (track.getNumEvents(), 2 + names.size() + 2 * (int) expected.size() + 1);
+    }
+}
+
+TEST (MidiClip, OneTrackEndsANoteWhereTheNextOfItsChannelAndKeyBegins)
+{
+    // Tracks 0 and 15 share drum key 36 on channel 10.
+    Sequence s;
+    s.tracks = 16;
+    s.writeStep (0, 0) = hit (1, 0, 4, 60, 100);
+    s.writeStep (15, 2) = hit (1, 0, 1, 60, 90);
+    s.writeStep (0, 8) = hit (1, 0, 1, 60, 80);
+    s.writeStep (15, 8) = hit (1, 0, 1, 60, 70); // the same tick: one note
+
+    const auto multi = exportAll (s, 120.0, MidiScope::fullPattern, true);
+    EXPECT_EQ (notesOf (multi, 1).front().off, 960);
+
+    const auto notes = notesOf (readBack (makeMidiClip (s, namedBank(), allTracks(), 120.0, MidiScope::fullPattern, 0, true, true)), 0);
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (sortedNotes (notes), (std::vector<std::tuple<int, int, int, int, int>> {
+                                        { 0, 480, 10, 36, 100 }, { 480, 720, 10, 36, 90 }, { 1920, 2160, 10, 36, 70 } }));
+}
+
+TEST (MidiClip, ClipNamesComeFromTheTitleOrTheProgramAndAreSafeFileNames)
+{
+    const juce::String accents = juce::String::fromUTF8 ("\xc3\xa9"); // two bytes of UTF-8
+    juce::String longTitle;
+    for (int i = 0; i < 150; ++i)
+        longTitle += accents;
+
+    struct Case
+    {
+        juce::String title, program, expected;
+    };
+    const Case cases[] {
+        { "My Groove", "Midnight Circuit", "My Groove" },
+        { "", "Midnight Circuit", "Midnight Circuit" },
+        { "   ", "Midnight Circuit", "Midnight Circuit" },
+        { "", "", "Kelvo Lab" },
+        { "AC/DC: Back\\Beat", "", "AC DC Back Beat" },
+        { "What? <Now> *|\"", "", "What Now" },
+        { "Tab\tand\nnew line", "", "Tab and new line" },
+        { "..hidden", "", "hidden" },
+        { "Take 2. ", "", "Take 2" },
+        { "???", "Midnight Circuit", "Midnight Circuit" },
+        { "...", "", "Kelvo Lab" },
+        { "con", "", "Kelvo Lab - con" },
+        { "LPT1.mid", "", "Kelvo Lab - LPT1.mid" },
+        { "COM10", "", "COM10" },
+        { "Groove #3, 50% swing; @home", "", "Groove #3, 50% swing; @home" },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 Ol\xc3\xa9"), "", juce::String::fromUTF8 ("Caf\xc3\xa9 Ol\xc3\xa9") },
+        { longTitle, "", longTitle.substring (0, 100) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = midiClipName (c.title, c.program);
+        EXPECT_EQ (name, c.expected) << c.title;
+        EXPECT_LE (name.getNumBytesAsUTF8(), 200u);
     }
 }

@@ -456,7 +456,8 @@ TEST (SurfaceExportMenu, RangeAndMappingAreTickedAndChosen)
     makePattern (rig, 3);
     const juce::StringArray initial { "# Drag MIDI range", "1 Selection / playback loop [x]", "2 Editing block",
                                       "3 Full pattern", "4 Selected track", "---", "10 Kelvo track channels (pitched) [x]",
-                                      "11 Drum keys (channel 10)", "---", "20 Export MIDI file..." };
+                                      "11 Drum keys (channel 10)", "12 As one MIDI track", "---",
+                                      "20 Export MIDI file..." };
     EXPECT_EQ (describe (rig.surface.exportMenuItems()), initial);
 
     const auto generation = rig.processor.generation.load();
@@ -469,6 +470,147 @@ TEST (SurfaceExportMenu, RangeAndMappingAreTickedAndChosen)
     EXPECT_EQ (chosen[7], "11 Drum keys (channel 10) [x]");
     EXPECT_EQ (rig.processor.generation.load(), generation); // no edit, no undo entry
     EXPECT_TRUE (rig.surface.undoStack.empty());
+}
+
+TEST (SurfaceExportMenu, OneTrackIsOnWithDrumKeysOffWithPitchedAndKeptForTheNextEditor)
+{
+    SurfaceRig rig;
+    makePattern (rig, 3);
+    const auto ticks = [] (SurfaceRig& r)
+    {
+        const auto lines = describe (r.surface.exportMenuItems());
+        juce::String ticked;
+        for (int line : { 6, 7, 8 })
+            ticked << (lines[line].endsWith ("[x]") ? "1" : "0");
+        return ticked;
+    };
+    EXPECT_EQ (describe (rig.surface.exportMenuItems())[8], "12 As one MIDI track");
+    EXPECT_EQ (ticks (rig), "100"); // pitched, one file track per groovebox track
+
+    const struct { int id; const char* ticked; } steps[] {
+        { 11, "011" }, // drum keys start as one track
+        { 10, "100" }, // back to pitched: as before
+        { 12, "101" }, // pitched as one track
+        { 11, "011" },
+        { 12, "010" }, // drum keys as separate tracks
+        { 10, "101" }, // each mapping keeps its own choice
+        { 11, "010" },
+    };
+    for (const auto& step : steps)
+    {
+        rig.surface.exportMenuChosen (step.id);
+        EXPECT_EQ (ticks (rig), step.ticked) << "after " << step.id;
+
+        // Another editor, now or in a later session, starts with the same choices.
+        SurfaceRig next;
+        next.surface.useExportSettings (rig.exportSettings.getFile());
+        EXPECT_EQ (next.surface.getExportSettings(), rig.surface.getExportSettings()) << "after " << step.id;
+    }
+    EXPECT_TRUE (rig.surface.undoStack.empty());
+
+    // The clip follows the choice: drum keys as separate tracks now.
+    EXPECT_EQ (rig.surface.exportClip().getNumTracks(), 4);
+    rig.surface.exportMenuChosen (12);
+    const auto clip = rig.surface.exportClip();
+    ASSERT_EQ (clip.getNumTracks(), 1);
+    for (const auto* event : *clip.getTrack (0))
+        if (event->message.isNoteOn())
+            EXPECT_EQ (event->message.getChannel(), 10);
+}
+
+TEST (SurfaceExportMenu, SettingsThatCannotBeReadGiveTheDefaults)
+{
+    const juce::TemporaryFile file (".xml");
+    struct Case
+    {
+        const char* content;
+        ExportSettings expected;
+    };
+    const Case cases[] {
+        { nullptr, {} },
+        { "", {} },
+        { "not xml at all", {} },
+        { "<Other drumKeys=\"1\"/>", {} },
+        { "<KelvoMidiExport drumKeys=\"1\"/>", { true, false, true } },
+        { "<KelvoMidiExport drumKeys=\"yes\" oneTrackPitched=\"1\" oneTrackDrumKeys=\"0\"/>", { false, true, false } },
+    };
+    for (const auto& c : cases)
+    {
+        file.getFile().deleteFile();
+        if (c.content != nullptr)
+            file.getFile().replaceWithText (c.content);
+        EXPECT_EQ (ExportSettings::read (file.getFile()), c.expected) << (c.content != nullptr ? c.content : "no file");
+    }
+
+    // Written and read back; the folder is made when missing.
+    const auto nested = file.getFile().getSiblingFile ("kelvo-settings-" + juce::Uuid().toString()).getChildFile ("MIDI export.xml");
+    const ExportSettings chosen { true, true, false };
+    ASSERT_TRUE (chosen.write (nested));
+    EXPECT_EQ (ExportSettings::read (nested), chosen);
+    nested.getParentDirectory().deleteRecursively();
+}
+
+TEST (SurfaceExportMenu, TheClipIsNamedAfterTheTitleOrElseTheProgram)
+{
+    SurfaceRig rig;
+    rig.processor.loadProgram (3);
+    rig.surface.sync();
+    EXPECT_EQ (rig.surface.exportName(), "Chrome Roller");
+    EXPECT_EQ (rig.surface.exportStart().getFileName(), "Chrome Roller.mid");
+    EXPECT_EQ (rig.access.clipHandle().source().getFileName(), "Chrome Roller.mid");
+
+    rig.change ([] (Sequence& s) { s.setTitle ("Late: Night/Groove"); });
+    rig.surface.sync();
+    EXPECT_EQ (rig.surface.exportName(), "Late Night Groove");
+    EXPECT_EQ (rig.access.clipHandle().source().getFileName(), "Late Night Groove.mid");
+}
+
+TEST (SurfaceExportMenu, TheExportDialogStartsInThePresetFolderOrTheHomeFolder)
+{
+    const juce::TemporaryFile scratch;
+    const auto home = scratch.getFile();
+    const auto documents = home.getChildFile ("Documents");
+    const auto folder = documents.getChildFile ("Dasko Audio").getChildFile ("Kelvo Lab");
+    ASSERT_TRUE (home.createDirectory());
+
+    // No documents folder: the home folder, and no documents folder is made for the dialog.
+    EXPECT_EQ (Surface::exportFolder (documents, home), home);
+    EXPECT_FALSE (documents.exists());
+
+    // A file where the documents folder should be: the home folder too.
+    ASSERT_TRUE (documents.replaceWithText ("x"));
+    EXPECT_EQ (Surface::exportFolder (documents, home), home);
+    ASSERT_TRUE (documents.deleteFile());
+
+    // A documents folder: the preset folder in it, made when missing, kept when there.
+    ASSERT_TRUE (documents.createDirectory());
+    EXPECT_EQ (Surface::exportFolder (documents, home), folder);
+    EXPECT_TRUE (folder.isDirectory());
+    ASSERT_TRUE (folder.getChildFile ("kept.mid").replaceWithText ("x"));
+    EXPECT_EQ (Surface::exportFolder (documents, home), folder);
+    EXPECT_TRUE (folder.getChildFile ("kept.mid").existsAsFile());
+    EXPECT_EQ (Surface::presetFolder (documents), folder);
+
+    // The dialog's own start, from the user's folders.
+    ASSERT_TRUE (documents.deleteRecursively());
+    struct HomeFolder
+    {
+        explicit HomeFolder (const juce::File& f) { setenv ("HOME", f.getFullPathName().toRawUTF8(), 1); }
+        ~HomeFolder() { setenv ("HOME", saved.toRawUTF8(), 1); }
+        const juce::String saved = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    };
+    {
+        const HomeFolder user (home);
+        SurfaceRig rig;
+        rig.surface.sync();
+        const auto name = programNames()[rig.surface.sequence.program] + ".mid";
+        EXPECT_EQ (rig.surface.exportStart(), home.getChildFile (name));
+        EXPECT_FALSE (documents.exists());
+        ASSERT_TRUE (documents.createDirectory());
+        EXPECT_EQ (rig.surface.exportStart(), folder.getChildFile (name));
+        EXPECT_TRUE (folder.isDirectory());
+    }
+    home.deleteRecursively();
 }
 
 TEST (SurfaceExportMenu, TheExportedFileIsTheClipTheDragCarries)
@@ -487,12 +629,16 @@ TEST (SurfaceExportMenu, TheExportedFileIsTheClipTheDragCarries)
 
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
-    const struct { int range, mapping; } settings[] { { 1, 10 }, { 3, 11 }, { 4, 10 } };
+    const struct { int range, mapping; bool oneTrack; } settings[] {
+        { 1, 10, false }, { 3, 11, true }, { 4, 10, false }, { 2, 10, true }, { 3, 11, false },
+    };
     for (const auto& c : settings)
     {
         SCOPED_TRACE (c.range);
         rig.surface.exportMenuChosen (c.range);
         rig.surface.exportMenuChosen (c.mapping);
+        if (rig.surface.getExportSettings().oneTrack() != c.oneTrack)
+            rig.surface.exportMenuChosen (12);
         rig.surface.exportMenuChosen (20);
         ASSERT_NE (answer, nullptr);
         EXPECT_TRUE (flags & juce::FileBrowserComponent::saveMode);
@@ -504,6 +650,12 @@ TEST (SurfaceExportMenu, TheExportedFileIsTheClipTheDragCarries)
         const auto dragged = rig.access.clipHandle().source();
         ASSERT_TRUE (dragged.existsAsFile());
         EXPECT_EQ (bytesOf (written), bytesOf (dragged));
+        EXPECT_EQ (dragged.getFileName(), programNames()[rig.surface.sequence.program] + ".mid");
+
+        juce::FileInputStream in (written);
+        juce::MidiFile file;
+        ASSERT_TRUE (file.readFrom (in));
+        EXPECT_EQ (file.getNumTracks(), c.oneTrack ? 1 : c.range == 4 ? 2 : 6);
         answer = nullptr;
     }
     EXPECT_TRUE (failures.isEmpty());

@@ -102,14 +102,17 @@ namespace testing
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
     }
 
-    /** A processor and a surface of the standard logical size, not on screen. */
+    /** A processor and a surface of the standard logical size, not on screen, keeping its MIDI
+        export choices in a settings file of its own. */
     struct SurfaceRig
     {
         explicit SurfaceRig (int width = 1280)
         {
             surface.setBounds (0, 0, width, 800);
+            surface.useExportSettings (exportSettings.getFile());
         }
 
+        juce::TemporaryFile exportSettings { ".xml" };
         Processor processor;
         Surface surface { processor, [this] { ++aboutCalls; } };
         SurfaceTestAccess access { surface };

@@ -1,10 +1,13 @@
 #include <JuceHeaders.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tuple>
+#include <vector>
 
 // Runs the built kelvo-render as a user would and checks its answers.
 
@@ -87,6 +90,9 @@ TEST (Render, BadArgumentsGetOneSentenceAndNoFile)
         { { "--program", "0", "--bpm", "fast", "--out", out.getFullPathName() }, "The tempo must be a number from 40 to 260." },
         { { "--program", "0", "--out" }, "The option --out needs a value." },
         { { "--program", "0", "--out", out.getFullPathName(), "--mapping", "drum" }, "--mapping takes drum or pitched, together with --midi." },
+        { { "--program", "0", "--out", out.getFullPathName(), "--one-track" }, "--one-track goes together with --midi." },
+        { { "--program", "0", "--out", out.getFullPathName(), "--midi", scratch ("bad.mid").getFullPathName(), "--one-track", "yes" },
+          "The option --one-track takes no value." },
         { { "--preset", scratch ("missing.kelvo").getFullPathName(), "--out", out.getFullPathName() }, "could not be read." },
         { { "--list", "everything" }, "--list takes programs or sounds." },
         { { "--program", "0", "--out", "/nonexistent-folder/x.wav" }, "could not be written." },
@@ -140,6 +146,63 @@ TEST (Render, RendersAProgramToWavAndMidi)
     EXPECT_TRUE (file.readFrom (stream));
     EXPECT_GE (file.getNumTracks(), 1);
     EXPECT_FALSE (out.getSiblingFile (out.getFileName() + ".partial").exists());
+}
+
+TEST (Render, OneTrackHoldsTheNotesOfEveryTrackInOne)
+{
+    struct Note
+    {
+        int tick, channel, key, velocity;
+        bool on;
+        bool operator< (const Note& o) const
+        {
+            return std::tie (tick, channel, key, velocity, on) < std::tie (o.tick, o.channel, o.key, o.velocity, o.on);
+        }
+        bool operator== (const Note& o) const { return ! (*this < o) && ! (o < *this); }
+    };
+    const auto read = [] (const juce::File& f, int& tracks)
+    {
+        juce::FileInputStream stream (f);
+        juce::MidiFile file;
+        EXPECT_TRUE (file.readFrom (stream));
+        tracks = file.getNumTracks();
+        std::vector<Note> notes;
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            for (const auto* event : *file.getTrack (t))
+            {
+                const auto& m = event->message;
+                if (m.isNoteOnOrOff())
+                    notes.push_back ({ juce::roundToInt (m.getTimeStamp()), m.getChannel(), m.getNoteNumber(),
+                                       m.isNoteOn() ? (int) m.getVelocity() : 0, m.isNoteOn() });
+            }
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    };
+
+    for (const auto* mapping : { "drum", "pitched" })
+    {
+        SCOPED_TRACE (mapping);
+        const auto out = scratch ("one.wav");
+        const auto multi = scratch (juce::String ("multi-") + mapping + ".mid");
+        const auto one = scratch (juce::String ("one-") + mapping + ".mid");
+        for (const auto& [midi, extra] : { std::pair { multi, juce::String() }, { one, juce::String ("--one-track") } })
+        {
+            midi.deleteFile();
+            juce::StringArray arguments { "--program", "1", "--bars", "1", "--out", out.getFullPathName(), "--midi",
+                                          midi.getFullPathName(), "--mapping", mapping };
+            if (extra.isNotEmpty())
+                arguments.add (extra);
+            const auto result = render (arguments);
+            ASSERT_EQ (result.exitCode, 0) << result.output;
+        }
+
+        int multiTracks = 0, oneTracks = 0;
+        const auto expected = read (multi, multiTracks);
+        EXPECT_GT (multiTracks, 2);
+        EXPECT_FALSE (expected.empty());
+        EXPECT_EQ (read (one, oneTracks), expected);
+        EXPECT_EQ (oneTracks, 1);
+    }
 }
 
 TEST (Render, ListsSoundsTabSeparated)

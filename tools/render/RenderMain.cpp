@@ -16,12 +16,15 @@ constexpr const char* usage =
     "kelvo-render: render Kelvo Lab grooves to audio without a host.\n"
     "\n"
     "  kelvo-render --program N|NAME [--bars B | --seconds S] [--rate R] [--bpm T] --out FILE.wav\n"
-    "               [--midi FILE.mid [--mapping drum|pitched]]\n"
+    "               [--midi FILE.mid [--mapping drum|pitched] [--one-track]]\n"
     "  kelvo-render --preset FILE.kelvo [same options]\n"
     "  kelvo-render --list programs|sounds\n"
     "\n"
     "Renders on the internal clock at the program's tempo (or --bpm), one pass of the pattern\n"
     "unless --bars or --seconds is given, then lets the effects ring out until silent.\n"
+    "--midi writes the whole pattern as a MIDI file: drum keys on channel 10 (the default) or\n"
+    "pitched notes on one channel per track, one file track per groovebox track, or with\n"
+    "--one-track every note in a single track.\n"
     "--list prints tab-separated lines: programs as number, name, bank, genre, tempo;\n"
     "sounds as index, name, family, collection.\n";
 
@@ -65,7 +68,7 @@ juce::File fileArgument (const juce::String& path)
 void checkOptions (const juce::ArgumentList& args)
 {
     static const juce::StringArray known { "--program", "--preset", "--bars", "--seconds", "--rate", "--bpm",
-                                           "--out", "--midi", "--mapping", "--list", "--help", "-h" };
+                                           "--out", "--midi", "--mapping", "--one-track", "--list", "--help", "-h" };
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -167,6 +170,11 @@ int run (const juce::ArgumentList& args)
     const auto mapping = optionValue (args, "--mapping");
     if (mapping.isNotEmpty() && (midiText.isEmpty() || (mapping != "drum" && mapping != "pitched")))
         throw UsageError { "--mapping takes drum or pitched, together with --midi." };
+    const auto oneTrack = args.containsOption ("--one-track");
+    if (const auto at = args.indexOfOption ("--one-track"); at >= 0 && at + 1 < args.size() && ! isOption (args[at + 1]))
+        throw UsageError { "The option --one-track takes no value." };
+    if (oneTrack && midiText.isEmpty())
+        throw UsageError { "--one-track goes together with --midi." };
 
     // Every number is checked before the sound bank is built, so a mistyped one fails at once.
     RenderSettings settings;
@@ -213,7 +221,8 @@ int run (const juce::ArgumentList& args)
     {
         // Muted tracks stay out of the file, as in the editor's MIDI drag.
         const auto include = processor.audibleTracks (sequence.tracks);
-        const auto clip = makeMidiClip (sequence, *processor.bank, include, bpm, MidiScope::fullPattern, 0, mapping != "pitched");
+        const auto clip = makeMidiClip (sequence, *processor.bank, include, bpm, MidiScope::fullPattern, 0, mapping != "pitched",
+                                        oneTrack);
         const auto midiFile = fileArgument (midiText);
         juce::MemoryOutputStream bytes;
         if (! clip.writeTo (bytes, 1) || ! midiFile.replaceWithData (bytes.getData(), bytes.getDataSize()))

@@ -36,20 +36,21 @@ ClipHandle::ClipHandle()
 
 ClipHandle::~ClipHandle()
 {
-    // The clips live in a folder of their own in the temporary directory; remove what this
-    // handle dragged there and no other handle did, and the folder once nothing is left in it.
+    // The clips live in folders of their own in the temporary directory; remove what this
+    // handle dragged there and no other handle did, and each folder above it, up to the
+    // temporary directory, once nothing is left in it.
     const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    juce::Array<juce::File> folders;
     for (const auto& file : dragged)
     {
         if (! release (file) || ! file.isAChildOf (temporary))
             continue;
         file.deleteFile();
-        folders.addIfNotAlreadyThere (file.getParentDirectory());
-    }
-    for (const auto& folder : folders)
-        if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+        for (auto folder = file.getParentDirectory();
+             folder.isAChildOf (temporary) && folder.isDirectory()
+                 && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
+             folder = folder.getParentDirectory())
             folder.deleteFile();
+    }
 }
 
 void ClipHandle::mouseDown (const juce::MouseEvent& e)

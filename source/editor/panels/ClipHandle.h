@@ -7,9 +7,10 @@
 namespace kelvo
 {
 /** The "Drag MIDI" button: dragging it out of the window drags a MIDI file of the pattern to the
-    host or the desktop; a plain click works as a normal button. The files it dragged are deleted
-    when it goes away (with the editor), so temporary clips do not pile up, unless another
-    handle of the process dragged the same file and is still there. */
+    host or the desktop; a plain click works as a normal button. The files it dragged, and the
+    temporary folders they leave empty, are deleted when it goes away (with the editor), so
+    temporary clips do not pile up, unless another handle of the process dragged the same file
+    and is still there. */
 class ClipHandle : public juce::TextButton
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/Processor.h"
 #include "editor/panels/ClipHandle.h"
 #include "editor/Editor.h"
+#include "surface/Surface.h"
 
 #include <optional>
 
@@ -153,13 +154,41 @@ TEST_F (Handle, APlainClickClicksAndADragOfFivePixelsDragsTheClip)
     EXPECT_EQ (clicks, 2); // releasing after a drag is not a click
     EXPECT_EQ (handle->getButtonText(), "Drag MIDI");
 
-    // The clips go with the handle (that is, with the editor).
+    // The clips go with the handle (that is, with the editor), and so do their folders.
     const auto files = handle->getDraggedFiles();
     EXPECT_GE (files.size(), 3); // two of the ranges are the same for this short pattern
     window.reset();
     handle.reset();
     for (const auto& f : files)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
+    EXPECT_FALSE (temporary.folder.getChildFile ("Kelvo Lab MIDI").exists());
+}
+
+TEST_F (Handle, OnlyEmptyFoldersOfItsOwnGoWithTheHandle)
+{
+    Processor processor;
+    const auto pattern = somePattern (processor);
+    handle->source = [&]
+    {
+        return cacheMidiClip (makeMidiClip (pattern, *processor.bank, processor.audibleTracks (pattern.tracks), 124.0,
+                                            MidiScope::fullPattern, 0, true, true),
+                              "Midnight Circuit");
+    };
+    dragBy (5.0f);
+    ASSERT_EQ (handle->getDraggedFiles().size(), 1);
+    const auto file = handle->getDraggedFiles()[0];
+    EXPECT_EQ (file.getFileName(), "Midnight Circuit.mid");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(), temporary.folder.getChildFile ("Kelvo Lab MIDI"));
+
+    // Something else in the clips' folder stays, and so does the folder.
+    const auto other = temporary.folder.getChildFile ("Kelvo Lab MIDI").getChildFile ("other.mid");
+    ASSERT_TRUE (other.replaceWithText ("x"));
+    window.reset();
+    handle.reset();
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (file.getParentDirectory().exists());
+    EXPECT_TRUE (other.existsAsFile());
+    EXPECT_TRUE (temporary.folder.isDirectory());
 }
 
 TEST_F (Handle, AClipDraggedByTwoEditorsStaysUntilTheLastOfThemCloses)
@@ -228,6 +257,8 @@ TEST (ClipHandleInEditor, TheSurfacesHandleDragsTheClipOfThePatternAndItGoesWith
         };
         find (*editor);
         ASSERT_NE (handle, nullptr);
+        const juce::TemporaryFile settings (".xml");
+        dynamic_cast<Editor&> (*editor).getSurface().useExportSettings (settings.getFile());
 
         auto& peer = *editor->getPeer();
         const auto at = editor->getLocalPoint (handle, handle->getLocalBounds().getCentre()).toFloat();
@@ -246,6 +277,7 @@ TEST (ClipHandleInEditor, TheSurfacesHandleDragsTheClipOfThePatternAndItGoesWith
         files = handle->getDraggedFiles();
         ASSERT_EQ (files.size(), 1);
         EXPECT_EQ (bytesOf (files[0]), bytesOf (expected));
+        EXPECT_EQ (files[0].getFileName(), processor.getProgramName (processor.getCurrentProgram()) + ".mid");
         editor->removeFromDesktop();
     }
     EXPECT_FALSE (files[0].exists());
