@@ -734,7 +734,9 @@ TEST (MidiClip, OneTrackHoldsEveryNoteOfTheTracksAtTheSameTickKeyVelocityAndChan
             if (time > last)
                 onAtLast = false;
             if (m.isNoteOff())
+            {
                 EXPECT_FALSE (onAtLast) << "a note-off after a note-on at tick " << time;
+            }
             onAtLast = onAtLast || m.isNoteOn();
             last = time;
             signatures += m.isTimeSignatureMetaEvent() ? 1 : 0;

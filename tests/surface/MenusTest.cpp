@@ -514,8 +514,12 @@ TEST (SurfaceExportMenu, OneTrackIsOnWithDrumKeysOffWithPitchedAndKeptForTheNext
     const auto clip = rig.surface.exportClip();
     ASSERT_EQ (clip.getNumTracks(), 1);
     for (const auto* event : *clip.getTrack (0))
+    {
         if (event->message.isNoteOn())
+        {
             EXPECT_EQ (event->message.getChannel(), 10);
+        }
+    }
 }
 
 TEST (SurfaceExportMenu, SettingsThatCannotBeReadGiveTheDefaults)
