@@ -32,6 +32,16 @@ if(TARGET kelvo_resources)
     target_link_libraries(KelvoLab PUBLIC kelvo_resources)
 endif()
 
+# The LV2 binary's entry points are the system's own layer around JUCE's LV2 wrapper
+# (source/core/Lv2Entry.cpp): JUCE's are renamed where its wrapper is compiled (in the other
+# formats' targets that file compiles to nothing), and the layer's, which live in the library,
+# are pulled into the LV2 binary.
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp" APPEND PROPERTY
+    COMPILE_DEFINITIONS lv2_descriptor=kelvoJuceLv2Descriptor lv2ui_descriptor=kelvoJuceLv2UiDescriptor)
+if(TARGET KelvoLab_LV2)
+    target_link_options(KelvoLab_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
+endif()
+
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")
 set(KELVO_LV2_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/LV2/Kelvo Lab.lv2")
 
