@@ -177,6 +177,13 @@ void Lv2Controls::write (LV2_Atom_Sequence* output, std::uint32_t capacity) noex
     if (output == nullptr || output->atom.type != atomSequence || count == 0)
         return;
 
+    if (allWanted.exchange (false))
+    {
+        for (auto& f : flags)
+            f &= (std::uint8_t) ~knownBit;
+        owed = count;
+    }
+
     // What the block already told the host: the wrapper's reports, the host's own settings.
     std::int64_t lastTime = 0;
     takeReported (*output, lastTime);
@@ -187,13 +194,6 @@ void Lv2Controls::write (LV2_Atom_Sequence* output, std::uint32_t capacity) noex
         flags[i] = (std::uint8_t) ((flags[i] & ~setBit) | knownBit);
     }
     setCount = 0;
-
-    if (allWanted.exchange (false))
-    {
-        for (auto& f : flags)
-            f &= (std::uint8_t) ~knownBit;
-        owed = count;
-    }
 
     // Carry on the wrapper's sequence, after its last event.
     const auto used = lv2_atom_pad_size ((std::uint32_t) sizeof (LV2_Atom) + output->atom.size);
