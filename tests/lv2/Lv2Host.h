@@ -59,6 +59,9 @@ public:
 
     bool loaded() const { return instance != nullptr; }
 
+    /** The instance's handle, as a host hands it to the plug-in's editor (instance-access). */
+    void* handle() const { return instance != nullptr ? lilv_instance_get_handle (instance) : nullptr; }
+
     /** Runs one block of `length` samples; `position`, when given, arrives at its first frame. */
     void run (int length, const std::optional<Position>& position = std::nullopt);
 
