@@ -151,8 +151,9 @@ void Lv2Controls::takeReported (const LV2_Atom_Sequence& output, std::int64_t& l
 
 bool Lv2Controls::send (int index, std::int64_t time) noexcept
 {
-    if (forge.offset + messageBytes > forge.size)
+    if (sentThisBlock >= messagesPerBlock || forge.offset + messageBytes > forge.size)
         return false;
+    ++sentThisBlock;
 
     const auto value = parameters[(size_t) index]->getValue();
     const auto* r = ranged[(size_t) index];
@@ -204,6 +205,7 @@ void Lv2Controls::write (LV2_Atom_Sequence* output, std::uint32_t capacity) noex
     forge.offset = used;
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_push (&forge, &sequence, (LV2_Atom_Forge_Ref) output);
+    sentThisBlock = 0;
 
     // The values the host asked for by name, then the sweep.
     int answered = 0;

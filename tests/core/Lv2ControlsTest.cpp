@@ -197,8 +197,10 @@ TEST (Lv2Controls, TellsEveryValueOnceAfterTheWrappersEvents)
 TEST (Lv2Controls, FindsChangesTheHostWasNotToldOfAndNeverEchoesTheHost)
 {
     constexpr int count = 3 * Lv2Controls::sweepSlice;
+    static_assert (count > Lv2Controls::messagesPerBlock);
     Rig rig (count, 256 * 1024);
-    EXPECT_EQ (rig.block().size(), (size_t) count);
+    EXPECT_EQ (rig.block().size(), (size_t) Lv2Controls::messagesPerBlock);
+    EXPECT_EQ (rig.block().size(), (size_t) (count - Lv2Controls::messagesPerBlock));
 
     // Changed without telling the host: found within one sweep of all parameters.
     rig.processor.at (count - 1).setValue (0.25f);

@@ -22,6 +22,13 @@ namespace
     constexpr auto pluginUri = "https://dasko.audio/plugins/kelvo-lab";
     constexpr int block = 64;
 
+    /** Enough blocks for the plug-in to tell the host every value (it spreads them). */
+    void settle (Plugin& plugin)
+    {
+        for (int i = 0; i < 8; ++i)
+            plugin.run (block);
+    }
+
     LV2_URID property (const char* id) { return urid ((std::string (pluginUri) + ":" + id).c_str()); }
 
     /** Every parameter of `processor` as the host names it, with its plain value. */
@@ -70,7 +77,7 @@ TEST (Lv2Controls, AfterInstantiationTheHostHoldsEveryValue)
 {
     Plugin plugin (48000.0, block);
     ASSERT_TRUE (plugin.loaded());
-    plugin.run (block);
+    settle (plugin);
 
     kelvo::Processor reference;
     expectHostHolds (plugin, valuesOf (reference));
@@ -108,8 +115,9 @@ TEST (Lv2Controls, ThePropertiesAreTheOnesTheDescriptionDeclares)
 
 TEST (Lv2Controls, ABufferTooSmallForAllGetsThemOverSeveralBlocks)
 {
-    // Room for about 500 messages a block; every value arrives once, in no block more than fits.
-    constexpr std::size_t bytes = 36 * 1024;
+    // Room for fewer messages than a block may send; every value arrives once, in no block more
+    // than fits.
+    constexpr std::size_t bytes = 20 * 1024;
     Plugin plugin (48000.0, block, bytes);
     ASSERT_TRUE (plugin.loaded());
 
@@ -132,6 +140,7 @@ TEST (Lv2Controls, ABufferTooSmallForAllGetsThemOverSeveralBlocks)
     EXPECT_EQ (messages, (int) expected.size());
     // The wrapper takes the atom's size for the whole buffer; its sequence header comes first.
     const auto perBlock = (bytes - sizeof (LV2_Atom) - sizeof (LV2_Atom_Sequence)) / kelvo::Lv2Controls::messageBytes;
+    ASSERT_LT (perBlock, (size_t) kelvo::Lv2Controls::messagesPerBlock);
     EXPECT_EQ (blocks, (int) ((expected.size() + perBlock - 1) / perBlock));
     for (const auto& [name, count] : counts)
         EXPECT_EQ (count, 1);
@@ -149,7 +158,7 @@ TEST (Lv2Controls, AfterAStateRestoreTheHostHoldsTheRestoredValues)
 
     Plugin plugin (48000.0, block);
     ASSERT_TRUE (plugin.loaded());
-    plugin.run (block);
+    settle (plugin);
 
     // The wrapper reports the values a restore changes; the rest are told again too, here to a
     // host that dropped its copy to learn the restored state afresh.
@@ -158,7 +167,7 @@ TEST (Lv2Controls, AfterAStateRestoreTheHostHoldsTheRestoredValues)
     plugin.properties.clear();
     plugin.restore (state);
     lilv_state_free (state);
-    plugin.run (block);
+    settle (plugin);
 
     expectHostHolds (plugin, valuesOf (reference));
     EXPECT_FLOAT_EQ (plugin.properties[property ("drive")], 61.5f);
@@ -169,7 +178,7 @@ TEST (Lv2Controls, AfterAPresetLoadTheHostHoldsTheProgramsValues)
 {
     Plugin plugin (48000.0, block);
     ASSERT_TRUE (plugin.loaded());
-    plugin.run (block);
+    settle (plugin);
 
     kelvo::Processor reference;
     for (const auto program : { 3, 12, 200, 420, 0 })
@@ -181,7 +190,7 @@ TEST (Lv2Controls, AfterAPresetLoadTheHostHoldsTheProgramsValues)
         plugin.properties.clear();
         plugin.restore (state);
         lilv_state_free (state);
-        plugin.run (block);
+        settle (plugin);
         expectHostHolds (plugin, valuesOf (reference));
         if (program == 3) // "Chrome Roller"
         {
@@ -196,15 +205,20 @@ TEST (Lv2Controls, APatchGetIsAnswered)
 {
     Plugin plugin (48000.0, block);
     ASSERT_TRUE (plugin.loaded());
-    plugin.run (block);
+    settle (plugin);
     const auto all = plugin.properties;
 
-    // Every property, once each, in the block that asked.
+    // Every property, once each, from the block that asked on.
     plugin.properties.clear();
     plugin.ask();
-    plugin.run (block);
+    int messages = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        plugin.run (block);
+        messages += plugin.lastMessages;
+    }
     EXPECT_EQ (plugin.properties, all);
-    EXPECT_EQ (plugin.lastMessages, (int) all.size());
+    EXPECT_EQ (messages, (int) all.size());
 
     // One named property.
     plugin.ask (property ("master"));
@@ -225,7 +239,7 @@ TEST (Lv2Controls, WhatTheHostSetsIsNotSentBack)
 {
     Plugin plugin (48000.0, block);
     ASSERT_TRUE (plugin.loaded());
-    plugin.run (block);
+    settle (plugin);
 
     plugin.set (property ("drive"), 33.3f);
     int sent = 0;
