@@ -10,6 +10,7 @@ juce_add_plugin(KelvoLab
     PRODUCT_NAME "Kelvo Lab"
     COMPANY_NAME "Dasko Audio"
     COMPANY_WEBSITE "https://dasko.audio"
+    COMPANY_EMAIL "support@dasko.audio"
     VERSION 5.2.0
     PLUGIN_MANUFACTURER_CODE Dsko
     PLUGIN_CODE Kvlb
@@ -44,7 +45,7 @@ if(TARGET KelvoLab_LV2)
     target_link_options(KelvoLab_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
 
     # After JUCE's helper has written the bundle's description (its step comes first): the
-    # presets' banks, and no empty maintainer address (tools/lv2/PresetBanks.cpp).
+    # presets' banks, and the maintainer's address as a mailto: IRI (tools/lv2/PresetBanks.cpp).
     add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
     set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
     kelvo_target(kelvo_lv2_banks)

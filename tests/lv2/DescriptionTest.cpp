@@ -80,20 +80,19 @@ TEST (Lv2Description, EveryFactoryPresetHasItsBankAndEveryBankItsLabel)
         EXPECT_GT (perBank[name.toStdString()], 0) << name;
 }
 
-TEST (Lv2Description, NoEmptyMaintainerAddress)
+TEST (Lv2Description, TheMaintainersAddressIsAMailAddress)
 {
     std::ifstream file (KELVO_LV2_BUNDLE "/dsp.ttl");
     ASSERT_TRUE (file.good());
     const std::string text { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
     EXPECT_EQ (text.find ("foaf:mbox <>"), std::string::npos);
 
-    // An address, if one is given, is a mail address (an empty one reads as the bundle's path).
+    // Not a relative IRI, which a host reads as a file in the bundle.
     ASSERT_NE (lilvPlugin(), nullptr);
-    if (auto* mail = lilv_plugin_get_author_email (lilvPlugin()))
-    {
-        EXPECT_EQ (std::string (lilv_node_as_uri (mail)).rfind ("mailto:", 0), 0u) << lilv_node_as_uri (mail);
-        lilv_node_free (mail);
-    }
+    auto* mail = lilv_plugin_get_author_email (lilvPlugin());
+    ASSERT_NE (mail, nullptr);
+    EXPECT_STREQ (lilv_node_as_uri (mail), "mailto:support@dasko.audio");
+    lilv_node_free (mail);
     auto* name = lilv_plugin_get_author_name (lilvPlugin());
     ASSERT_NE (name, nullptr);
     EXPECT_STREQ (lilv_node_as_string (name), "Dasko Audio");

@@ -5,8 +5,10 @@
 // - manifest.ttl: each factory preset gets its bank (pset:bank), and each bank its label, so
 //   hosts that group presets by bank show the factory banks rather than one long list. The
 //   helper names preset N (from 1) PLUGIN_URI:presetN for program N - 1.
-// - dsp.ttl: an empty maintainer address (foaf:mbox <>, written when no maker e-mail is set,
-//   which hosts resolve to a file path) is left out.
+// - dsp.ttl: JUCE writes the maker's e-mail (juce_add_plugin's COMPANY_EMAIL) as it is into
+//   foaf:mbox <...>, where a bare address, or an empty one when none is set, is a relative IRI
+//   that hosts resolve to a file in the bundle. A bare address becomes a mailto: IRI; an empty
+//   one is left out.
 // Running it again on its own output gives the same files.
 
 #include "pattern/Programs.h"
@@ -64,13 +66,22 @@ bool writeBanks (const juce::File& manifest, const juce::String& uri)
         || fail ("Could not write " + manifest.getFullPathName() + ".");
 }
 
-bool dropEmptyMailbox (const juce::File& dsp)
+bool mendMailbox (const juce::File& dsp)
 {
     const auto text = dsp.loadFileAsString();
     if (text.isEmpty())
         return fail ("Could not read " + dsp.getFullPathName() + ".");
 
-    const auto cleaned = text.replace ("\n\t\tfoaf:mbox <> ;\n", "\n");
+    const juce::String key = "\t\tfoaf:mbox <";
+    auto cleaned = text.replace ("\n" + key + "> ;\n", "\n");
+    const auto at = cleaned.indexOf (key);
+    const auto end = cleaned.indexOf (at, ">");
+    if (at >= 0 && end > at)
+    {
+        const auto address = cleaned.substring (at + key.length(), end);
+        if (! address.contains (":"))
+            cleaned = cleaned.replaceSection (at + key.length(), address.length(), "mailto:" + address);
+    }
     return cleaned == text || dsp.replaceWithText (cleaned, false, false, "\n")
         || fail ("Could not write " + dsp.getFullPathName() + ".");
 }
@@ -87,6 +98,6 @@ int main (int argc, char** argv)
     const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
     const auto uri = juce::String::fromUTF8 (argv[2]);
     const auto ok = writeBanks (bundle.getChildFile ("manifest.ttl"), uri)
-                 && dropEmptyMailbox (bundle.getChildFile ("dsp.ttl"));
+                 && mendMailbox (bundle.getChildFile ("dsp.ttl"));
     return ok ? 0 : 1;
 }
