@@ -7,7 +7,7 @@ find_package(GTest REQUIRED)
 set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); empty builds all")
 
 # Test areas whose tests open real windows.
-set(KELVO_WINDOW_TEST_AREAS core editor surface grid host)
+set(KELVO_WINDOW_TEST_AREAS core editor surface grid host lv2)
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
