@@ -33,7 +33,7 @@ GrooveBrowser::GrooveBrowser (const Bank& b, juce::File folder)
 
     addAndMakeVisible (search);
     search.setName ("Find grooves");
-    search.setTextToShowWhenEmpty ("Find a groove, style, machine, instrument or BPM", ui::muted);
+    search.setHint ("Find a groove, style, machine, instrument or BPM", ui::muted);
     search.setFont (juce::Font ("Helvetica Neue", 14.634146f, juce::Font::plain));
     search.setIndents (12, 7);
     search.setSelectAllWhenFocused (true);

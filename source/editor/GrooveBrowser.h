@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Accessibility.h"
+#include "editor/SearchField.h"
 #include "pattern/Pattern.h"
 
 #include <JuceHeaders.h>
@@ -145,7 +146,7 @@ private:
     juce::String status;
 
 public:
-    juce::TextEditor search;
+    SearchField search;
     TitledComboBox bankBox;
     juce::TextButton previewButton { "Preview" }, favouritesButton { "Favourites" }, clearButton { "Clear filters" },
                      closeButton { "Close" }, loadButton { "Load preset" }, rhythmButton { "Rhythm only" };

@@ -8,6 +8,7 @@
 #include "editor/Look.h"
 #include "editor/PadPanel.h"
 #include "editor/RackPanel.h"
+#include "editor/SearchField.h"
 #include "grid/StepGrid.h"
 
 #include <array>
@@ -305,7 +306,7 @@ private:
     juce::TextButton undoButton, redoButton;
     juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
     TitledComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
-    juce::TextEditor search;
+    SearchField search;
     juce::ListBox soundList;
     juce::ScrollBar pitchBar { true }, timelineBar { false };
 
