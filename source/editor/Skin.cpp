@@ -310,6 +310,13 @@ void Skin::paintRotarySlider (juce::Graphics& g, int x, int y, int width, int he
     g.drawLine (pointer, 1.7f);
 }
 
+juce::PopupMenu::Options Skin::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The framework starts a new column only while the menu is taller than the screen, so short
+    // lists keep their single column.
+    return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withMaximumNumColumns (8);
+}
+
 std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::Component& control)
 {
     // The ring shows the keyboard's place: it is hidden while the focus came from the mouse or

@@ -5,6 +5,8 @@
 #include "pattern/Grooves.h"
 #include "pattern/Programs.h"
 
+#include <set>
+
 using namespace kelvo;
 using namespace kelvo::testing;
 
@@ -599,5 +601,48 @@ TEST (SurfaceMenus, TheButtonsOpenTheirMenus)
     }
     pumpMessages (50);
     EXPECT_TRUE (rig.surface.undoStack.empty()); // dismissed menus do nothing
+    rig.surface.removeFromDesktop();
+}
+
+TEST (SurfaceMenus, SixtyFourBlocksOpenInColumnsThatFitTheScreen)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    SurfaceRig rig;
+    rig.surface.addToDesktop (0);
+    rig.surface.setVisible (true);
+    makePattern (rig, 3, limits::steps);
+    rig.surface.sync();
+    auto& box = rig.access.blockBox();
+    ASSERT_EQ (box.getNumItems(), 64);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windows = desktop.getNumComponents();
+    box.showPopup();
+    ASSERT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() > windows; }));
+    auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+    ASSERT_NE (menu, &rig.surface);
+    pumpMessages (50); // laid out
+
+    // Inside the screen, every block's item in view without scrolling, side by side in columns.
+    const auto screen = desktop.getDisplays().getDisplayForRect (menu->getScreenBounds())->userArea;
+    EXPECT_TRUE (screen.contains (menu->getScreenBounds())) << menu->getScreenBounds().toString();
+    int items = 0;
+    std::set<int> columns;
+    for (auto* item : menu->getChildren())
+    {
+        if (! item->isVisible() || item->getHeight() == 0)
+            continue;
+        ++items;
+        columns.insert (item->getX());
+        EXPECT_TRUE (menu->getLocalBounds().contains (item->getBounds())) << item->getBounds().toString();
+    }
+    EXPECT_EQ (items, 64);
+    EXPECT_GT (columns.size(), 1u);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() == windows; }));
     rig.surface.removeFromDesktop();
 }
