@@ -201,5 +201,5 @@ TEST (GridView, FullPatternDisablesAddingTracks)
             EXPECT_FALSE (b->isEnabled()) << b->getButtonText();
         }
     }
-    EXPECT_FALSE (h.grid->isInterestedInFileDrag ({ "/tmp/a.wav" }));
+    EXPECT_TRUE (h.grid->isInterestedInFileDrag ({ "/tmp/a.wav" })); // to explain its refusal (GridDrops)
 }
