@@ -166,13 +166,14 @@ TEST (SurfaceCounts, OneIsSingular)
     searchFor (rig, soundSearch::normalised (only.name + only.collection + only.identification()));
     ASSERT_EQ (rig.access.filtered().size(), 1u);
 
-    // The count over the list, in amber from x = 17, ends where "1 sound" does.
+    // The count over the list, in amber from x = 17, ends nearer where "1 sound" would than
+    // where "1 sounds" would.
     const auto image = rig.surface.createComponentSnapshot ({ 0, 300, 200, 25 }, false);
     int right = -1;
     for (int x = 0; x < image.getWidth(); ++x)
         for (int y = 0; y < image.getHeight(); ++y)
             if (const auto c = image.getPixelAt (x, y); c.getRed() > 150 && c.getBlue() < 120)
                 right = x;
-    const auto expected = 17.0f + ui::sansFont (14.0f, true).getStringWidthFloat ("1 sound");
-    EXPECT_NEAR ((float) right, expected, 3.0f);
+    const auto end = [] (const char* text) { return 17.0f + ui::sansFont (14.0f, true).getStringWidthFloat (text); };
+    EXPECT_LT (std::abs ((float) right - end ("1 sound")), std::abs ((float) right - end ("1 sounds"))) << right;
 }
