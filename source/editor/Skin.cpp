@@ -314,7 +314,19 @@ juce::PopupMenu::Options Skin::getOptionsForComboBoxPopupMenu (juce::ComboBox& b
 {
     // The framework starts a new column only while the menu is taller than the screen, so short
     // lists keep their single column.
-    return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withMaximumNumColumns (8);
+    auto options = LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withMaximumNumColumns (8);
+
+    // A short list opens with its chosen item over the box. A list too long for one column is
+    // placed where all of it fits instead: lined up with the box, it would run off the screen
+    // and scroll again.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (box.getScreenBounds()))
+    {
+        const auto screen = display->safeAreaInsets.subtractedFrom (display->totalArea);
+        const auto scale = juce::Component::getApproximateScaleFactorForComponent (&box);
+        if ((float) (box.getNumItems() * label.getHeight()) * scale > (float) screen.getHeight() - 24.0f)
+            options = options.withItemThatMustBeVisible (0);
+    }
+    return options;
 }
 
 std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::Component& control)
