@@ -15,7 +15,8 @@ namespace
 
     // The preview: one row of cells 12 high while each cell, less its 1-pixel gap, is at least
     // 4 pixels wide; longer cycles wrap into rows of three blocks (48 cells of 4.5 pixels), 8
-    // high, and the editor grows to hold them.
+    // high. The editor is made tall enough for the longest cycle it offers, so that it keeps its
+    // size (and its place on the screen) while the cycle length changes.
     constexpr float previewLeft = 12.0f, previewTop = 134.0f, previewWidth = 263.0f, minimumCell = 4.0f;
     constexpr float wrappedHeight = 8.0f, wrappedPitch = 11.0f;
     constexpr int wrappedCells = 48;
@@ -82,7 +83,7 @@ EuclideanEditor::EuclideanEditor (int maxLength, int initialLength, std::functio
     };
     addAndMakeVisible (apply);
 
-    setSize (290, baseHeight + extraHeight (initialLength));
+    setSize (290, baseHeight + extraHeight (maxLength));
 }
 
 void EuclideanEditor::lengthChanged()
@@ -90,7 +91,6 @@ void EuclideanEditor::lengthChanged()
     const auto n = (int) length.getValue();
     hits.setRange (0.0, (double) n, 1.0);
     rotation.setRange (0.0, (double) rotationLimit (n), 1.0);
-    setSize (290, baseHeight + extraHeight (n)); // a call-out box follows its content's size
     repaint();
 }
 
@@ -135,7 +135,7 @@ void EuclideanEditor::resized()
     length.setBounds (154, 32, 123, 26);
     hits.setBounds (154, 62, 123, 26);
     rotation.setBounds (154, 92, 123, 26);
-    apply.setBounds (143, applyTop + extraHeight ((int) length.getValue()), 134, 30);
+    apply.setBounds (143, applyTop + extraHeight ((int) length.getMaximum()), 134, 30);
 }
 
 } // namespace kelvo

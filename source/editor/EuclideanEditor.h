@@ -13,7 +13,9 @@ namespace kelvo
 class EuclideanEditor : public juce::Component
 {
 public:
-    /** `maxLength` is the pattern length, `initialLength` the track's current cycle length.
+    /** `maxLength` is the pattern length, `initialLength` the track's current cycle length. The
+        editor is 290 pixels wide and as tall as the preview of a `maxLength` cycle needs (205 up
+        to 52 steps).
         `onApply` receives (hits, length, rotation), the order `euclideanLane` takes them in. */
     EuclideanEditor (int maxLength, int initialLength, std::function<void (int, int, int)> onApply);
 

@@ -183,16 +183,16 @@ TEST (EuclideanEditor, LongCyclesWrapIntoRowsOfReadableCells)
     // Short cycles keep their single row.
     EXPECT_EQ (EuclideanEditor::cellBounds (51, 52).getY(), EuclideanEditor::cellBounds (0, 52).getY());
 
-    // The editor grows to hold the rows above "Apply rhythm", and shrinks back.
+    // The editor is as tall as the longest cycle it offers needs, whatever the cycle shown, with
+    // the rows above "Apply rhythm".
     Applied applied;
     auto editor = makeEditor (1024, 16, applied);
-    EXPECT_EQ (editor->getHeight(), 205);
-    editor->length.setValue (1024.0, juce::sendNotificationSync);
+    const auto height = editor->getHeight();
     const auto last = EuclideanEditor::cellBounds (1023, 1024);
     EXPECT_LT (last.getBottom(), (float) editor->apply.getY());
-    EXPECT_EQ (editor->apply.getBottom() + 11, editor->getHeight());
+    EXPECT_EQ (editor->apply.getBottom() + 11, height);
+    editor->length.setValue (1024.0, juce::sendNotificationSync);
+    EXPECT_EQ (editor->getHeight(), height);
     EXPECT_EQ ((int) litCells (*editor).size(), 5);
-    editor->length.setValue (16.0, juce::sendNotificationSync);
-    EXPECT_EQ (editor->getHeight(), 205);
-    EXPECT_EQ (editor->apply.getY(), 164);
+    EXPECT_EQ (makeEditor (52, 16, applied)->getHeight(), 205);
 }
