@@ -153,7 +153,8 @@ public:
                            float rotaryEndAngle, juce::Slider&) override;
 
     /** The amber ring around a focused control whose own drawing shows no focus (the controls
-        given an outline by makeTabStop): round around a rotary knob, rounded elsewhere. */
+        given an outline by makeTabStop): round around a rotary knob, rounded elsewhere. It shows
+        the keyboard's focus only: not while the mouse gave or last used the control. */
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
 
     /** Serves the embedded face for "Helvetica Neue" and the default sans-serif. */
