@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvo
 {
@@ -116,6 +117,16 @@ public:
     int boundTrack (int row) const noexcept;
     /** The line under the rows: the track count, a drag's target or a refused drop's message. */
     juce::String statusText() const;
+
+    /** One label of the ruler: at a step, spanning the steps to the next label. */
+    struct RulerLabel
+    {
+        int step, span;
+        juce::String text; // "bar", "bar.beat", or "bar.beat.sixteenth" when the zoom is that deep
+        bool barStart;
+    };
+    /** The ruler's labels over the steps in view, in order. */
+    std::vector<RulerLabel> rulerLabels() const;
 
     //==============================================================================================
     static constexpr int rows = 9;

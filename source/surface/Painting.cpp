@@ -134,7 +134,7 @@ void Surface::paintTopBar (juce::Graphics& g, int)
     if (processor.hostSynced.load())
         paintHostTempo (g);
 
-    ui::label (g, juce::String ((int) filtered.size()) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
+    ui::label (g, ui::count ((int) filtered.size(), "sound"), { 17, 300, 175, 25 }, 14, ui::amber, true, left);
     if (filtered.empty())
         ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
 }

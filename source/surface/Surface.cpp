@@ -256,7 +256,7 @@ void Surface::buildPianoRollControls()
 
 void Surface::buildValueKnobs()
 {
-    search.setTextToShowWhenEmpty ("Search sounds...", ui::muted);
+    search.setHint ("Search sounds...", ui::muted);
     search.setTooltip ("Search all categories");
     search.onTextChange = [this] { refreshSounds(); };
     addAndMakeVisible (search);

@@ -8,6 +8,7 @@
 #include "editor/ui/Look.h"
 #include "editor/panels/PadPanel.h"
 #include "editor/panels/RackPanel.h"
+#include "editor/ui/SearchField.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 #include "surface/ExportSettings.h"
@@ -314,7 +315,7 @@ private:
     juce::TextButton undoButton, redoButton;
     juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
     TitledComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
-    juce::TextEditor search;
+    SearchField search;
     juce::ListBox soundList;
     juce::ScrollBar pitchBar { true }, timelineBar { false };
 

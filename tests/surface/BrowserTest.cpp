@@ -149,3 +149,31 @@ TEST (SurfaceBrowser, RowsDescribeAndDragTheirSound)
     rows.addRange ({ 100000, 100001 });
     EXPECT_TRUE (model.getDragSourceDescription (rows).isVoid());
 }
+
+TEST (SurfaceCounts, OneIsSingular)
+{
+    for (const auto& [n, text] : { std::pair<int, const char*> { 0, "0 tracks" }, { 1, "1 track" }, { 2, "2 tracks" } })
+        EXPECT_EQ (ui::count (n, "track"), text);
+
+    SurfaceRig rig;
+    rig.change ([] (Sequence& s) { s.tracks = 1; }, true);
+    rig.surface.sync();
+    EXPECT_EQ (rig.access.grid().statusText(), "1 track");
+
+    // A search that only one sound passes: its whole text.
+    const auto& sounds = rig.processor.bank->sounds;
+    const auto& only = sounds[sounds.size() / 2];
+    searchFor (rig, soundSearch::normalised (only.name + only.collection + only.identification()));
+    ASSERT_EQ (rig.access.filtered().size(), 1u);
+
+    // The count over the list, in amber from x = 17, ends nearer where "1 sound" would than
+    // where "1 sounds" would.
+    const auto image = rig.surface.createComponentSnapshot ({ 0, 300, 200, 25 }, false);
+    int right = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > 150 && c.getBlue() < 120)
+                right = x;
+    const auto end = [] (const char* text) { return 17.0f + ui::sansFont (14.0f, true).getStringWidthFloat (text); };
+    EXPECT_LT (std::abs ((float) right - end ("1 sound")), std::abs ((float) right - end ("1 sounds"))) << right;
+}

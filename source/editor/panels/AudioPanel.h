@@ -59,6 +59,10 @@ public:
 
     void drawWaveform (juce::Graphics&);
 
+    /** The time ruler's labels at 0, 1/4, 1/2 and 3/4 of a view of a clip at `rate` samples per
+        second: seconds with two decimals, or as many more as make neighbouring labels differ. */
+    static std::array<juce::String, 4> timeLabels (juce::Range<int> view, double rate);
+
     /** The message shown instead of the hint line; empty shows the hint. */
     void setStatus (const juce::String& message);
     const juce::String& getStatus() const noexcept { return status; }

@@ -102,6 +102,11 @@ Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
 }
 
 //==================================================================================================
+juce::String count (int n, const juce::String& noun)
+{
+    return juce::String (n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification)
 {

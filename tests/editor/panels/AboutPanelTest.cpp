@@ -216,3 +216,25 @@ TEST (AboutPanelWindow, ClickingTheLinkWithoutABrowserNeitherCrashesNorBlocks)
     EXPECT_EQ (window.closes, 0);
     EXPECT_NE (NoBrowser::launcherStatus(), 0);
 }
+
+TEST (AboutPanelWindow, AStillPressOutsideTheCardClosesItHoweverLongItIsHeld)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    Window window;
+    ASSERT_NE (window.peer, nullptr);
+
+    // Held for a second without moving: a click.
+    const juce::Point<float> outside { 100.0f, 100.0f };
+    window.send (outside, false, 600);
+    window.send (outside, true, 10);
+    window.send (outside, false, 1000);
+    EXPECT_EQ (window.closes, 1);
+
+    // Held as long but moved on the way: a drag, however short the way back.
+    window.send (outside, false, 600);
+    window.send (outside, true, 10);
+    window.send ({ 140.0f, 100.0f }, true, 500);
+    window.send ({ 101.0f, 100.0f }, false, 500);
+    EXPECT_EQ (window.closes, 1);
+}

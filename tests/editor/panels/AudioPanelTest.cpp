@@ -555,3 +555,34 @@ TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
     EXPECT_EQ (at (xAt (6000), 110.0f), juce::Colour (0xFFECC284));     // the play cursor
     processor.cursorTrack = -1;
 }
+
+TEST_F (Clip, TheTimeRulerTellsNeighboursApartAtTheDeepestZoom)
+{
+    // Two decimals while they tell the labels apart.
+    EXPECT_EQ (AudioPanel::timeLabels ({ 0, 44100 }, 44100.0),
+               (std::array<juce::String, 4> { "0.00 s", "0.25 s", "0.50 s", "0.75 s" }));
+    EXPECT_EQ (AudioPanel::timeLabels ({ 88200, 88200 + 44100 * 4 }, 44100.0)[3], "5.00 s");
+
+    // At the deepest zoom, 32 samples across, as many more as they need, at any rate.
+    const auto distinct = [] (const std::array<juce::String, 4>& labels)
+    {
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (labels[i] == labels[i - 1])
+                return false;
+        return true;
+    };
+    for (const double r : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (r);
+        const auto start = (int) (2.0 * r);
+        const auto labels = AudioPanel::timeLabels ({ start, start + 32 }, r);
+        EXPECT_TRUE (distinct (labels)) << labels[0] << " " << labels[1];
+        EXPECT_TRUE (labels[0].startsWith ("2.00")) << labels[0];
+        EXPECT_LE (labels[0].length(), 10) << labels[0];
+    }
+
+    // The panel zoomed in as far as it goes.
+    zoomToEnd (true);
+    ASSERT_EQ (panel->getView().getLength(), 32);
+    EXPECT_TRUE (distinct (AudioPanel::timeLabels (panel->getView(), rate)));
+}

@@ -401,3 +401,53 @@ TEST (GrooveBrowserInWindow, StarClicksDoubleClicksAndTheProgressBar)
     rig.browser.setListening (false);
     EXPECT_EQ (rig.browser.getProgress(), 0);
 }
+
+TEST (GrooveBrowserInEditor, SearchHintsShowWhileTheFieldsAreEmptyFocusedOrNot)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    EditorRig rig;
+    rig.editor->addToDesktop (0);
+    rig.editor->setVisible (true);
+    auto& peer = *rig.editor->getPeer();
+    ASSERT_TRUE (PanelWindow::takeFocus (peer));
+
+    // Bright text pixels inside the field, clear of its outline, the caret and a first letter.
+    const auto textPixels = [] (juce::TextEditor& field)
+    {
+        const auto image = field.createComponentSnapshot (field.getLocalBounds());
+        int bright = 0;
+        for (int y = 3; y < image.getHeight() - 3; ++y)
+            for (int x = field.getLeftIndent() + 12; x < image.getWidth() - 3; ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
+        return bright;
+    };
+
+    rig.editor->browse();
+    auto& browser = rig.browser();
+    struct Case { const char* name; juce::TextEditor* field; };
+    juce::TextEditor* soundSearch = nullptr;
+    for (auto* child : rig.surface().getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->getTextToShowWhenEmpty() == "Search sounds...")
+            soundSearch = field;
+    ASSERT_NE (soundSearch, nullptr);
+    EXPECT_EQ (browser.search.getTextToShowWhenEmpty(), "Find a groove, style, machine, instrument or BPM");
+
+    for (const auto& c : { Case { "groove search", &browser.search }, Case { "sound search", soundSearch } })
+    {
+        SCOPED_TRACE (c.name);
+        if (c.field == soundSearch)
+            browser.closeButton.onClick();
+        c.field->grabKeyboardFocus();
+        ASSERT_TRUE (c.field->hasKeyboardFocus (false));
+        EXPECT_GT (textPixels (*c.field), 60); // the hint, with the focus
+
+        c.field->setText ("x", false);
+        EXPECT_EQ (textPixels (*c.field), 0); // one letter, and no hint
+        c.field->setText ({}, false);
+        EXPECT_GT (textPixels (*c.field), 60);
+    }
+    rig.editor->removeFromDesktop();
+}
