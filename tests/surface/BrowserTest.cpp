@@ -1,5 +1,6 @@
 #include "SurfaceFixture.h"
 
+#include "core/ProcessorTestAccess.h"
 #include "surface/SoundSearch.h"
 
 using namespace kelvo;
@@ -148,4 +149,25 @@ TEST (SurfaceBrowser, RowsDescribeAndDragTheirSound)
     rows.clear();
     rows.addRange ({ 100000, 100001 });
     EXPECT_TRUE (model.getDragSourceDescription (rows).isVoid());
+}
+
+TEST (SurfaceBrowser, OnlyAPlainClickOnTheSoundListPreviews)
+{
+    const struct { juce::ModifierKeys::Flags mods; bool previews; } cases[] {
+        { juce::ModifierKeys::leftButtonModifier, true },
+        { juce::ModifierKeys::rightButtonModifier, false }, // opens no preview, whatever else it does
+        { (juce::ModifierKeys::Flags) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        ASSERT_GT (rig.access.filtered().size(), 2u);
+        ASSERT_EQ (ProcessorTestAccess::browserSound (rig.processor), -1);
+        auto* list = rig.access.control ("Sound list");
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 30.0f }, c.mods, 1.0f,
+                                      0.0f, 0.0f, 0.0f, 0.0f, list, list, now, { 20.0f, 30.0f }, now, 1, false);
+        rig.access.model().listBoxItemClicked (2, click);
+        EXPECT_EQ (ProcessorTestAccess::browserSound (rig.processor), c.previews ? rig.access.filtered()[2] : -1) << c.mods;
+    }
 }
