@@ -395,3 +395,36 @@ TEST (SurfaceAudioImport, TheChooserIsIgnoredOnceTheSurfaceIsGone)
     answer (writeClip (temp, 0.1));
     EXPECT_EQ (processor.snapshot().tracks, tracks);
 }
+
+TEST (SurfaceTrackOperations, ClearingWritesOnlyTheMixerValuesThatChange)
+{
+    // Parameters the host hears about: a strip already at its values is not written again.
+    struct Writes : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int count = 0;
+    };
+    const struct { int tracks, turned; } cases[] {
+        { 1, 0 }, // the strip is all defaults: nothing is written
+        { 4, 2 }, // tracks 1 and 2 had their volume turned down: two writes
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        makePattern (rig, c.tracks);
+        for (int t = 0; t < c.tracks; ++t)
+            for (const auto* word : params::trackWords)
+                rig.processor.setParam (word + juce::String (t + 1), fresh (rig.processor, word, t));
+        for (int t = 0; t < c.turned; ++t)
+            rig.processor.setParam ("volume" + juce::String (t + 1), -20.0f);
+        Writes writes;
+        rig.processor.addListener (&writes);
+        rig.access.grid().onClearAll();
+        rig.processor.removeListener (&writes);
+        EXPECT_EQ (rig.surface.sequence.tracks, 0);
+        EXPECT_EQ (writes.count, c.turned) << c.tracks;
+        for (int t = 0; t < c.tracks; ++t)
+            EXPECT_EQ (param (rig.processor, "volume", t), fresh (rig.processor, "volume", t)) << t;
+    }
+}
