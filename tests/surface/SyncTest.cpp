@@ -210,6 +210,13 @@ TEST (SurfaceSync, StandaloneClockReadsInternalEvenWhenSetToFollowTheHost)
         surface.sync();
         EXPECT_EQ (access.clockButton().getButtonText(), c.text) << c.host << c.midiOnly;
     }
+
+    // Nor does its clock menu offer the host.
+    juce::StringArray items;
+    const auto menu = surface.clockMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (it.getItem().text);
+    EXPECT_EQ (items, (juce::StringArray { "Internal clock", "Incoming MIDI only", "MIDI input bank" }));
 }
 
 TEST (SurfaceSync, TheHostClockTakesOverTheTempoAndTheTransport)
