@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Look.h"
+#include "editor/ui/Look.h"
 
 #include <JuceHeaders.h>
 
