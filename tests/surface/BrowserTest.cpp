@@ -1,5 +1,6 @@
 #include "SurfaceFixture.h"
 
+#include "core/ProcessorTestAccess.h"
 #include "surface/SoundSearch.h"
 
 using namespace kelvo;
@@ -176,4 +177,26 @@ TEST (SurfaceCounts, OneIsSingular)
                 right = x;
     const auto end = [] (const char* text) { return 17.0f + ui::sansFont (14.0f, true).getStringWidthFloat (text); };
     EXPECT_LT (std::abs ((float) right - end ("1 sound")), std::abs ((float) right - end ("1 sounds"))) << right;
+
+}
+
+TEST (SurfaceBrowser, OnlyAPlainClickOnTheSoundListPreviews)
+{
+    const struct { juce::ModifierKeys::Flags mods; bool previews; } cases[] {
+        { juce::ModifierKeys::leftButtonModifier, true },
+        { juce::ModifierKeys::rightButtonModifier, false }, // opens no preview, whatever else it does
+        { (juce::ModifierKeys::Flags) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        ASSERT_GT (rig.access.filtered().size(), 2u);
+        ASSERT_EQ (ProcessorTestAccess::browserSound (rig.processor), -1);
+        auto* list = rig.access.control ("Sound list");
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 30.0f }, c.mods, 1.0f,
+                                      0.0f, 0.0f, 0.0f, 0.0f, list, list, now, { 20.0f, 30.0f }, now, 1, false);
+        rig.access.model().listBoxItemClicked (2, click);
+        EXPECT_EQ (ProcessorTestAccess::browserSound (rig.processor), c.previews ? rig.access.filtered()[2] : -1) << c.mods;
+    }
 }

@@ -815,4 +815,25 @@ TEST (SurfaceMenus, SixtyFourBlocksOpenInColumnsThatFitTheScreen)
         EXPECT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() == windows; }));
     }
     rig.surface.removeFromDesktop();
+
+}
+
+TEST (SurfaceEuclideanEditor, StartsAtTheTracksCycleOr16StepsWithinThePattern)
+{
+    const struct { int length, cycle, start; } cases[] {
+        { 64, 0, 16 },  // no cycle: one block
+        { 12, 0, 12 },  // never beyond the pattern
+        { 64, 5, 5 },
+        { 64, 40, 40 },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        makePattern (rig, 2, c.length, 1);
+        rig.change ([&c] (Sequence& s) { s.cycle[1] = c.cycle; });
+        rig.surface.sync();
+        const auto editor = rig.surface.makeEuclideanEditor (1);
+        EXPECT_EQ (editor->length.getValue(), (double) c.start) << c.length << " " << c.cycle;
+        EXPECT_EQ (editor->length.getMaximum(), (double) c.length) << c.length << " " << c.cycle;
+    }
 }

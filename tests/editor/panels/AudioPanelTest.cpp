@@ -585,4 +585,44 @@ TEST_F (Clip, TheTimeRulerTellsNeighboursApartAtTheDeepestZoom)
     zoomToEnd (true);
     ASSERT_EQ (panel->getView().getLength(), 32);
     EXPECT_TRUE (distinct (AudioPanel::timeLabels (panel->getView(), rate)));
+
+}
+
+// Audio pasted at OUT is inside the played part: OUT moves past it, at the clip's end too.
+TEST_F (Clip, PastingAtOutMovesOutPastThePastedAudio)
+{
+    enum Zoom { whole, right };
+    const struct { const char* name; int first, end; Zoom zoom; int at, newEnd; } cases[] {
+        { "at OUT", 3000, 6000, whole, 6000, 6100 },
+        { "at the clip's end", 0, clipLength, right, clipLength, clipLength + 100 },
+        { "before OUT", 3000, 6000, whole, 5000, 6100 },
+        { "after OUT", 3000, 6000, whole, 7000, 6000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        show (media (ramp (2, clipLength), rate), [&c] (AudioRegion& r) { r.first = c.first; r.end = c.end; });
+        selectRange (500, 600);
+        ASSERT_TRUE (panel->copyRange());
+        window->click ({ xAt (1500), waveY }); // nothing selected
+        if (c.zoom == right)
+            zoomToEnd (true);
+
+        // A right-click places the cursor, wherever the IN and OUT lines are (its menu is dismissed).
+        const juce::Point<float> at { juce::jmin (xAt (c.at), areaLeft + 804.9f), waveY };
+        window->press (at, juce::ModifierKeys::rightButtonModifier);
+        window->release (at);
+        PanelWindow::pump();
+        juce::PopupMenu::dismissAllActiveMenus();
+        PanelWindow::pump();
+        ASSERT_TRUE (panel->getSelection().isEmpty());
+        ASSERT_EQ (panel->getCursor(), c.at);
+
+        EXPECT_TRUE (panel->rangeKey (command ('v')));
+        EXPECT_EQ (region->media->numSamples(), clipLength + 100);
+        EXPECT_EQ (region->first, c.first);
+        EXPECT_EQ (region->end, c.newEnd);
+        EXPECT_EQ (panel->getSelection(), juce::Range<int> (c.at, c.at + 100));
+        expectValid();
+    }
 }

@@ -450,4 +450,58 @@ TEST (GrooveBrowserInEditor, SearchHintsShowWhileTheFieldsAreEmptyFocusedOrNot)
         EXPECT_GT (textPixels (*c.field), 60);
     }
     rig.editor->removeFromDesktop();
+
+}
+
+TEST (GrooveBrowserInEditor, RhythmOnlyNeedsAtLeastOneSoundTrack)
+{
+    const struct { const char* name; int tracks; std::vector<int> audio; bool allowed; } cases[] {
+        { "no tracks", 0, {}, false },
+        { "audio tracks only", 3, { 0, 1, 2 }, false },
+        { "one sound track after audio tracks", 3, { 0, 1 }, true },
+        { "sound tracks only", 3, {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+        rig.processor.change ([&c] (Sequence& s)
+        {
+            s.tracks = c.tracks;
+            s.regions.fill (nullptr);
+            for (const int t : c.audio)
+                s.regions[(size_t) t] = std::make_shared<AudioRegion>();
+        }, true);
+        rig.surface().sync();
+        rig.editor->browse();
+        EXPECT_EQ (rig.browser().isRhythmAllowed(), c.allowed);
+        EXPECT_EQ (rig.browser().rhythmButton.isEnabled(), c.allowed);
+        EXPECT_TRUE (rig.browser().loadButton.isEnabled());
+    }
+}
+
+TEST (GrooveBrowserDetails, EmptyCellsAreShadedByBeat)
+{
+    // Empty cells alternate every four steps: light on beats 1 and 3, dark on 2 and 4.
+    BrowserRig rig;
+    rig.browser.open (0, true);
+    const auto& shown = rig.browser.getShown();
+    ASSERT_GT (shown.tracks, 0);
+    const auto image = rig.browser.createComponentSnapshot (rig.browser.getLocalBounds(), true, 1.0f);
+    const float x0 = (1280.0f - 1192.0f) / 2.0f;
+    const int length = shown.length();
+    const float cw = 251.0f / (float) length, rh = juce::jmin (39.0f, 335.0f / (float) juce::jlimit (1, 16, shown.tracks));
+    int light = 0, dark = 0;
+    for (int i = 0; i < juce::jmin (shown.tracks, 16); ++i)
+        for (int s = 0; s < length; ++s)
+        {
+            if (shown.step (i, s).on)
+                continue;
+            const auto at = juce::Point<float> (x0 + 886.0f + ((float) s + 0.5f) * cw, 306.0f + (float) i * rh + rh / 2.0f).toInt();
+            const bool beat = (s & 4) == 0;
+            EXPECT_EQ (image.getPixelAt (at.x, at.y).getARGB(), beat ? 0xFF29374Fu : ui::well.getARGB()) << "track " << i << " step " << s;
+            ++(beat ? light : dark);
+        }
+    EXPECT_GT (light, 0);
+    EXPECT_GT (dark, 0);
 }
