@@ -159,6 +159,10 @@ public:
     std::atomic<bool> stopClips { false };
     std::atomic<std::uint32_t> generation { 1 };
 
+    /** The size of this instance's editor when it was last laid out, within its limits (message
+        thread; 0 x 0 before the first editor). A view setting: not part of the saved state. */
+    juce::Point<int> editorSize;
+
 private:
     /** Message thread, 60 times a second: takes in pad recordings, lets go of regions the audio
         thread no longer plays, and tells the host of changes. */

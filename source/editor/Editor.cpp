@@ -15,6 +15,12 @@ juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
+    // A host that re-creates the editor on every reopen gets it back at the size it last had.
+    // Read first: setting the limits below already lays the editor out (and records its size).
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto size = p.editorSize.x > 0 ? withinLimits (p.editorSize)
+                                         : initialSize (display != nullptr ? &display->userArea : nullptr);
+
     surface = std::make_unique<Surface> (p, [this] { setAboutVisible (true); });
     about = std::make_unique<AboutPanel> ([this] { setAboutVisible (false); });
     surface->onBrowse = [this] { browse(); };
@@ -27,8 +33,6 @@ Editor::Editor (Processor& p)
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const auto size = initialSize (display != nullptr ? &display->userArea : nullptr);
     setSize (size.x, size.y);
 }
 
@@ -50,6 +54,11 @@ juce::Point<int> Editor::initialSize (const juce::Rectangle<int>* area) noexcept
     return { w > 1063 ? juce::jmin (w, 1660) - 40 : 1024, h > 735 ? juce::jmin (h, 896) - 96 : 640 };
 }
 
+juce::Point<int> Editor::withinLimits (juce::Point<int> size) noexcept
+{
+    return { juce::jlimit (minimumWidth, maximumWidth, size.x), juce::jlimit (minimumHeight, maximumHeight, size.y) };
+}
+
 void Editor::paint (juce::Graphics& g)
 {
     g.fillAll (ui::backdrop);
@@ -61,6 +70,8 @@ void Editor::resized()
     const float s = juce::jmin (w / (float) referenceWidth, h / (float) logicalHeight);
     if (s <= 0.0f)
         return;
+
+    static_cast<Processor&> (processor).editorSize = withinLimits ({ getWidth(), getHeight() });
 
     const juce::Rectangle<int> bounds (0, 0, juce::roundToInt (w / s), logicalHeight);
     const auto transform = juce::AffineTransform::scale (s).translated (0.0f, (h - (float) logicalHeight * s) / 2.0f);

@@ -15,7 +15,7 @@ class GrooveBrowser;
 
 /** The plug-in's window. It holds no editing logic: it scales the surface's logical space
     (800 high, at least 1280 wide) to the window and switches between the surface and the
-    overlays that cover it exactly. */
+    overlays that cover it exactly. It opens at the size the instance's last editor had. */
 class Editor : public juce::AudioProcessorEditor
 {
 public:
@@ -46,6 +46,9 @@ public:
 
     /** The opening size for a display whose user area is `area` (null: no display). */
     static juce::Point<int> initialSize (const juce::Rectangle<int>* area) noexcept;
+
+    /** `size` clamped to the resize limits. */
+    static juce::Point<int> withinLimits (juce::Point<int> size) noexcept;
 
 private:
     // The groove browser's callbacks (EditorBrowse.cpp).

@@ -23,6 +23,43 @@ TEST (Editor, OpeningSizeFollowsTheDisplaysUserArea)
     }
 }
 
+TEST (Editor, ReopensAtTheSizeItsInstanceLastHadWithinTheLimits)
+{
+    const auto open = [] (Processor& p) { return std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor()); };
+    const auto sizeOf = [] (const juce::Component& c) { return juce::Point<int> (c.getWidth(), c.getHeight()); };
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto opening = Editor::initialSize (display != nullptr ? &display->userArea : nullptr);
+
+    Processor processor;
+    EXPECT_EQ (sizeOf (*open (processor)), opening) << "the first editor";
+
+    const struct { juce::Point<int> set, reopened; } cases[] {
+        { { 1500, 900 }, { 1500, 900 } },   { { 1024, 640 }, { 1024, 640 } },  { { 1920, 1200 }, { 1920, 1200 } },
+        { { 1280, 1000 }, { 1280, 1000 } }, { { 2500, 500 }, { 1920, 640 } },  { { 300, 2000 }, { 1024, 1200 } },
+        { { 1023, 639 }, { 1024, 640 } },   { { 5000, 4000 }, { 1920, 1200 } } };
+    for (const auto& c : cases)
+    {
+        {
+            auto editor = open (processor);
+            editor->setSize (1400, 700); // an earlier size of the same window does not count
+            editor->setSize (c.set.x, c.set.y);
+        }
+        EXPECT_EQ (sizeOf (*open (processor)), c.reopened) << "closed at " << c.set.toString();
+    }
+
+    // A window laid out at no size at all (on its way down) keeps the size it had.
+    {
+        auto editor = open (processor);
+        editor->setSize (1600, 900);
+        editor->setSize (0, 0);
+    }
+    EXPECT_EQ (sizeOf (*open (processor)), juce::Point<int> (1600, 900));
+
+    // The size belongs to the instance: another opens at the usual size.
+    Processor other;
+    EXPECT_EQ (sizeOf (*open (other)), opening);
+}
+
 TEST (Editor, ScalesTheLogicalSpaceAndCoversItWithTheOverlay)
 {
     Processor processor;
