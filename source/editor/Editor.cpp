@@ -12,6 +12,15 @@ namespace kelvo
 // user interface to build.
 juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 
+void Processor::showDeviceStopped (bool stopped)
+{
+    // The app's log is where a session without a screen reads it.
+    if (wrapperType == wrapperType_Standalone)
+        juce::Logger::writeToLog (stopped ? Editor::deviceStoppedMessage : "The audio device runs again.");
+    if (auto* editor = dynamic_cast<Editor*> (getActiveEditor()))
+        editor->showDeviceStopped (stopped);
+}
+
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
@@ -82,6 +91,23 @@ void Editor::resized()
             c->setBounds (bounds);
             c->setTransform (transform);
         }
+}
+
+void Editor::showDeviceStopped (bool stopped)
+{
+    if (! stopped)
+    {
+        if (deviceMessage != nullptr)
+            deviceMessage->exitModalState (0);
+        return;
+    }
+
+    // The surface's failure message, which opens as the topmost modal window if it is one.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const auto before = modal.getNumModalComponents();
+    surface->showFailure (deviceStoppedMessage);
+    if (modal.getNumModalComponents() > before)
+        deviceMessage = modal.getModalComponent (0);
 }
 
 void Editor::setAboutVisible (bool visible)

@@ -31,6 +31,11 @@ public:
     /** Opens the groove browser. */
     void browse();
 
+    /** Shows that the audio device stopped by itself (true), or takes that message down if it is
+        still up (false). */
+    void showDeviceStopped (bool stopped);
+    static constexpr const char* deviceStoppedMessage = "The audio device stopped. Choose one in Options > Audio/MIDI Settings.";
+
     Surface& getSurface() noexcept { return *surface; }
     AboutPanel& getAbout() noexcept { return *about; }
     GrooveBrowser* getBrowser() noexcept { return browser.get(); }
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<Processor> preview;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<AboutPanel> about;
+    juce::Component::SafePointer<juce::Component> deviceMessage; // while it is up
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

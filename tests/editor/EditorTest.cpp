@@ -128,3 +128,43 @@ TEST (Editor, TextEverywhereUsesTheEmbeddedFaceWhileAWindowIsOpen)
     }
     EXPECT_EQ (dynamic_cast<ui::Skin*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
+
+TEST (Editor, AStoppedAudioDeviceStopsTheDisplayAndSaysSoUntilItRunsAgain)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    // What the audio thread published in the last block before its device went.
+    processor.startTransport();
+    processor.currentStep = 5;
+    processor.playhead = 5.5f;
+    processor.levelLeft = 0.7f;
+    processor.levelRight = 0.6f;
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modal.getNumModalComponents(), 0);
+
+    processor.audioDeviceStopped (true);
+    EXPECT_FALSE (processor.playing.load());
+    EXPECT_EQ (processor.currentStep.load(), -1) << "Play is lit while a step plays";
+    EXPECT_EQ (processor.playhead.load(), -1.0f);
+    EXPECT_EQ (processor.levelLeft.load(), 0.0f);
+    EXPECT_EQ (processor.levelRight.load(), 0.0f);
+    ASSERT_EQ (modal.getNumModalComponents(), 1);
+    auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->isShowing());
+    juce::StringArray texts; // the alert's message, as accessibility reads it
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+    EXPECT_TRUE (texts.joinIntoString ("\n").contains ("The audio device stopped. Choose one in Options > Audio/MIDI Settings."))
+        << texts.joinIntoString ("|");
+
+    // The device runs again: the message, now out of date, goes by itself.
+    processor.audioDeviceStopped (false);
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&modal] { return modal.getNumModalComponents() == 0; }));
+    EXPECT_FALSE (processor.playing.load()) << "the transport waits for Play";
+}
