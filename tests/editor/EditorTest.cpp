@@ -166,5 +166,6 @@ TEST (Editor, AStoppedAudioDeviceStopsTheDisplayAndSaysSoUntilItRunsAgain)
     // The device runs again: the message, now out of date, goes by itself.
     processor.audioDeviceStopped (false);
     EXPECT_TRUE (kelvo::testing::pumpUntil ([&modal] { return modal.getNumModalComponents() == 0; }));
+    kelvo::testing::pumpPending(); // the closed message box is deleted
     EXPECT_FALSE (processor.playing.load()) << "the transport waits for Play";
 }
