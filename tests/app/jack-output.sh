@@ -86,8 +86,10 @@ alive
 
 step "the server stops while the app plays: a message says so, and the transport shows stopped"
 windows 1 || fail "a message box is up before the server went"
-# Killed with SIGTERM: a JACK server killed outright leaves the registry that every JACK server of
-# the user shares in disorder, which breaks other tests' servers running at the same time.
+await_change lit ready $wait_for $(play_box) || fail "the Play button is not lit while playing"
+# Stopped with SIGTERM, as a user stops it. A JACK server killed outright (which the app notices as
+# well) leaves the registry of the JACK servers sharing its /dev/shm in disorder, breaking other
+# tests' servers where the runs could not have a /dev/shm of their own.
 kill "$jack_pid"
 within $wait_for ended "$jack_pid" || fail "the JACK server did not stop"
 within $wait_for grep -qxF "$stopped_message" "$work/app.log" || fail "the app did not say that the device stopped"
