@@ -11,7 +11,7 @@ set -euo pipefail
 # /dev/shm of its own (a private mount namespace): parallel runs, and other JACK users, never meet.
 if [ -z "${KELVO_APP_TEST_SHM:-}" ] && unshare --mount --map-root-user true 2> /dev/null; then
     export KELVO_APP_TEST_SHM=1
-    exec unshare --mount --map-root-user bash -c 'mount -t tmpfs -o size=256m tmpfs /dev/shm && exec bash "$@"' bash "$0" "$@"
+    exec unshare --mount --map-root-user bash -c 'mount -t tmpfs -o size=1g tmpfs /dev/shm && exec bash "$@"' bash "$0" "$@"
 fi
 
 app=${1:?usage: $0 PATH_TO_STANDALONE_APP}
