@@ -1,4 +1,5 @@
 #include "Processor.h"
+#include "core/DeviceWatch.h"
 
 namespace kelvo
 {
@@ -40,11 +41,15 @@ Processor::Processor()
     seenEpoch = 0;
 
     pulse.start (60);
+
+    if (wrapperType == wrapperType_Standalone && DeviceWatch::standaloneDevices != nullptr)
+        deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
 }
 
 Processor::~Processor()
 {
     // Hosts may destroy the processor on a thread other than the message thread.
+    deviceWatch.reset();
     pulse.stop();
     hold.take(); // released once the parameters are gone
 }
@@ -219,6 +224,20 @@ void Processor::stopTransport() noexcept
     playing = false;
     paused = false;
     ++stopCount;
+}
+
+void Processor::audioDeviceStopped (bool stopped)
+{
+    if (stopped)
+    {
+        stopTransport();
+        currentStep = -1;
+        playhead = -1.0f;
+        levelLeft = 0.0f;
+        levelRight = 0.0f;
+        cursorPosition = -1.0;
+    }
+    showDeviceStopped (stopped);
 }
 
 void Processor::setRecording (bool on) noexcept

@@ -22,6 +22,8 @@
 
 namespace kelvo
 {
+class DeviceWatch;
+
 /** The plug-in's processor: owns the edited pattern (changed on the message thread through
     `change`) and a private live copy that only the audio thread reads, the host parameters, and
     the audio engine. */
@@ -85,6 +87,11 @@ public:
     void pauseTransport() noexcept;
     void stopTransport() noexcept;
     void setRecording (bool on) noexcept;
+
+    /** Message thread, standalone app: its audio device stopped by itself (true), or that is over
+        (false). Stops the transport and clears what the audio thread publishes, since no block
+        comes to do it, and tells the user. */
+    void audioDeviceStopped (bool stopped);
 
     //==============================================================================================
     static constexpr int voiceSlots = 512;
@@ -159,10 +166,18 @@ public:
     std::atomic<bool> stopClips { false };
     std::atomic<std::uint32_t> generation { 1 };
 
+    /** The size of this instance's editor when it was last laid out, within its limits (message
+        thread; 0 x 0 before the first editor). A view setting: not part of the saved state. */
+    juce::Point<int> editorSize;
+
 private:
     /** Message thread, 60 times a second: takes in pad recordings, lets go of regions the audio
         thread no longer plays, and tells the host of changes. */
     void housekeeping();
+
+    /** Tells the user that the audio device stopped by itself, or that it runs again (in the
+        editor, and in the standalone app's log); beside the editor (Editor.cpp). */
+    void showDeviceStopped (bool stopped);
 
     /** Makes the samples of every track's sound ready, before the audio thread can reach them. */
     void prepareSounds (const Sequence& sequence) const;
@@ -302,6 +317,7 @@ private:
     std::array<float, 2> auditionLast {}, auditionHeld {};
 
     MessagePulse pulse { [this] { housekeeping(); } };
+    std::unique_ptr<DeviceWatch> deviceWatch; // the standalone app's only
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 
