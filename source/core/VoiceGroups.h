@@ -10,6 +10,10 @@
  #define KELVO_VOICE_SSE2 1
 #endif
 
+#if KELVO_VOICE_SSE2 && defined(__x86_64__) && defined(__GNUC__)
+ #define KELVO_VOICE_AVX2 1 // a copy of the loop for processors with AVX2, chosen at run time
+#endif
+
 namespace kelvo
 {
 /** The unchecked part of a voice's inner loop: linear interpolation under an exponential
@@ -22,6 +26,9 @@ namespace kelvo
     time, and the lanes add multiples of that step, which is exact. So the samples read and the
     sample at which a voice runs out of its variant do not depend on the grouping. The levels are
     products in another order: they may differ in the last bits.
+
+    The position handed back is the last lane's plus one step, summed as the loop would: the
+    lanes' next positions may already lie beyond the power of two, where that sum differs.
 
     A group runs only while its last lane is still inside the sample (and below the next power of
     two) and at or above the end level; with a positive step and a multiplier in (0, 1] that holds
@@ -58,14 +65,23 @@ struct VoiceGroups
 
 #if KELVO_VOICE_SSE2
         if constexpr (std::is_same_v<Value, float>)
-            return renderPairs (x, origin, stop, endLevel, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
+        {
+ #if KELVO_VOICE_AVX2
+            if (wide)
+                return renderEights (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
+ #endif
+            return renderPairs (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
+        }
 #endif
 
         double p[lanes] { pos, pos + rounded, pos + 2.0 * rounded, pos + 3.0 * rounded };
         double e[lanes] { env, env * multiplier, env * m2, env * m3 };
+        const auto start = i;
+        auto last = pos; // the last lane's position in the last group rendered
 
         for (; end - i >= lanes && p[lanes - 1] < stop && e[lanes - 1] >= endLevel; i += lanes)
         {
+            last = p[lanes - 1];
             for (int j = 0; j < lanes; ++j)
             {
                 const auto index = (int) p[j];
@@ -77,7 +93,8 @@ struct VoiceGroups
             }
         }
 
-        pos = p[0];
+        if (i > start)
+            pos = last + step;
         env = e[0];
         return i;
     }
@@ -94,6 +111,17 @@ private:
         return result;
     }
 
+#if KELVO_VOICE_AVX2
+    /** Whether this processor runs AVX2. */
+    static const bool wide;
+
+    /** renderPairs in AVX2 registers, eight samples a step: two groups of four lanes, the second
+        one group on from the first, so positions and levels are those of renderPairs. */
+    static int renderEights (const float* x, int origin, double stop, double endLevel, double step, double rounded, double m1,
+                             double m2, double m3, double groupStep, double groupMultiplier, double amp,
+                             double& pos, double& env, float* out, int i, int end) noexcept;
+#endif
+
 #if KELVO_VOICE_SSE2
     /** x[i0], x[i0 + 1], x[i1], x[i1 + 1]. */
     static __m128 pairs (const float* x, int i0, int i1) noexcept
@@ -103,12 +131,14 @@ private:
     }
 
     /** The same operations as the portable loop, in SSE2 registers (lanes 0-1 and 2-3). */
-    static int renderPairs (const float* x, int origin, double stop, double endLevel, double step, double m1,
+    static int renderPairs (const float* x, int origin, double stop, double endLevel, double step, double rounded, double m1,
                             double m2, double m3, double groupStep, double groupMultiplier, double amp,
                             double& pos, double& env, float* out, int i, int end) noexcept
     {
-        auto p01 = _mm_set_pd (pos + step, pos);
-        auto p23 = _mm_set_pd (pos + 3.0 * step, pos + 2.0 * step);
+        auto p01 = _mm_set_pd (pos + rounded, pos);
+        auto p23 = _mm_set_pd (pos + 3.0 * rounded, pos + 2.0 * rounded);
+        auto last = p23;
+        const auto start = i;
         auto e01 = _mm_set_pd (env * m1, env);
         auto e23 = _mm_set_pd (env * m3, env * m2);
         const auto advance = _mm_set1_pd (groupStep);
@@ -139,13 +169,15 @@ private:
             const auto level = _mm_movelh_ps (_mm_cvtpd_ps (_mm_mul_pd (gain, e01)), _mm_cvtpd_ps (_mm_mul_pd (gain, e23)));
             _mm_storeu_ps (out + i, _mm_add_ps (_mm_loadu_ps (out + i), _mm_mul_ps (value, level)));
 
+            last = p23;
             p01 = _mm_add_pd (p01, advance);
             p23 = _mm_add_pd (p23, advance);
             e01 = _mm_mul_pd (e01, fall);
             e23 = _mm_mul_pd (e23, fall);
         }
 
-        pos = _mm_cvtsd_f64 (p01);
+        if (i > start)
+            pos = _mm_cvtsd_f64 (_mm_unpackhi_pd (last, last)) + step;
         env = _mm_cvtsd_f64 (e01);
         return i;
     }
