@@ -22,11 +22,14 @@ int VoiceGroups::renderEights (const float* x, int origin, double stop, double e
     const auto stops = _mm256_set1_pd (stop);
     const auto floors = _mm256_set1_pd (endLevel);
 
-    const auto pairs = [x] (int i0, int i1)
+    // Indices into x: never negative, so that they widen to addresses at no cost.
+    const auto pairs = [x] (unsigned i0, unsigned i1)
     {
         const auto low = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x + i0)));
         return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (x + i1));
     };
+    const auto first = _mm_set1_epi32 (origin);
+ #define KELVO_LANE(indices, lane) ((unsigned) _mm_extract_epi32 (indices, lane))
 
     for (; end - i >= 2 * lanes; i += 2 * lanes)
     {
@@ -45,12 +48,10 @@ int VoiceGroups::renderEights (const float* x, int origin, double stop, double e
         const auto fB = _mm256_cvtpd_ps (_mm256_sub_pd (pB, _mm256_cvtepi32_pd (iB)));
         const auto frac = _mm256_insertf128_ps (_mm256_castps128_ps256 (fA), fB, 1);
 
-        const auto i0 = _mm_cvtsi128_si32 (iA) - origin, i1 = _mm_extract_epi32 (iA, 1) - origin;
-        const auto i2 = _mm_extract_epi32 (iA, 2) - origin, i3 = _mm_extract_epi32 (iA, 3) - origin;
-        const auto i4 = _mm_cvtsi128_si32 (iB) - origin, i5 = _mm_extract_epi32 (iB, 1) - origin;
-        const auto i6 = _mm_extract_epi32 (iB, 2) - origin, i7 = _mm_extract_epi32 (iB, 3) - origin;
-        const auto q01 = _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (i0, i1)), pairs (i4, i5), 1);
-        const auto q23 = _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (i2, i3)), pairs (i6, i7), 1);
+        const auto jA = _mm_sub_epi32 (iA, first);
+        const auto jB = _mm_sub_epi32 (iB, first);
+        const auto q01 = _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (KELVO_LANE (jA, 0), KELVO_LANE (jA, 1))), pairs (KELVO_LANE (jB, 0), KELVO_LANE (jB, 1)), 1);
+        const auto q23 = _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (KELVO_LANE (jA, 2), KELVO_LANE (jA, 3))), pairs (KELVO_LANE (jB, 2), KELVO_LANE (jB, 3)), 1);
         const auto a = _mm256_shuffle_ps (q01, q23, _MM_SHUFFLE (2, 0, 2, 0));
         const auto b = _mm256_shuffle_ps (q01, q23, _MM_SHUFFLE (3, 1, 3, 1));
         const auto value = _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), frac));
@@ -72,8 +73,9 @@ int VoiceGroups::renderEights (const float* x, int origin, double stop, double e
     {
         const auto iA = _mm256_cvttpd_epi32 (pA);
         const auto frac = _mm256_cvtpd_ps (_mm256_sub_pd (pA, _mm256_cvtepi32_pd (iA)));
-        const auto q01 = pairs (_mm_cvtsi128_si32 (iA) - origin, _mm_extract_epi32 (iA, 1) - origin);
-        const auto q23 = pairs (_mm_extract_epi32 (iA, 2) - origin, _mm_extract_epi32 (iA, 3) - origin);
+        const auto jA = _mm_sub_epi32 (iA, first);
+        const auto q01 = pairs (KELVO_LANE (jA, 0), KELVO_LANE (jA, 1));
+        const auto q23 = pairs (KELVO_LANE (jA, 2), KELVO_LANE (jA, 3));
         const auto a = _mm_shuffle_ps (q01, q23, _MM_SHUFFLE (2, 0, 2, 0));
         const auto b = _mm_shuffle_ps (q01, q23, _MM_SHUFFLE (3, 1, 3, 1));
         const auto value = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), frac));
@@ -93,6 +95,7 @@ int VoiceGroups::renderEights (const float* x, int origin, double stop, double e
     }
     env = _mm256_cvtsd_f64 (eA);
     return i;
+ #undef KELVO_LANE
 }
 
 } // namespace kelvo

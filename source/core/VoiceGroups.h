@@ -123,8 +123,9 @@ private:
 #endif
 
 #if KELVO_VOICE_SSE2
-    /** x[i0], x[i0 + 1], x[i1], x[i1 + 1]. */
-    static __m128 pairs (const float* x, int i0, int i1) noexcept
+    /** x[i0], x[i0 + 1], x[i1], x[i1 + 1]. The indices are never negative: unsigned, they widen
+        to addresses at no cost. */
+    static __m128 pairs (const float* x, unsigned i0, unsigned i1) noexcept
     {
         const auto low = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x + i0)));
         return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (x + i1));
@@ -146,6 +147,7 @@ private:
         const auto gain = _mm_set1_pd (amp);
         const auto stops = _mm_set1_pd (stop);
         const auto floors = _mm_set1_pd (endLevel);
+        const auto first = _mm_set1_epi32 (origin);
 
         for (; end - i >= lanes; i += lanes)
         {
@@ -160,8 +162,10 @@ private:
             const auto f23 = _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (i23)));
             const auto frac = _mm_movelh_ps (f01, f23);
 
-            const auto q01 = pairs (x, _mm_cvtsi128_si32 (i01) - origin, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i01, 1)) - origin);
-            const auto q23 = pairs (x, _mm_cvtsi128_si32 (i23) - origin, _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i23, 1)) - origin);
+            const auto j01 = _mm_sub_epi32 (i01, first);
+            const auto j23 = _mm_sub_epi32 (i23, first);
+            const auto q01 = pairs (x, (unsigned) _mm_cvtsi128_si32 (j01), (unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j01, 1)));
+            const auto q23 = pairs (x, (unsigned) _mm_cvtsi128_si32 (j23), (unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (j23, 1)));
             const auto a = _mm_shuffle_ps (q01, q23, _MM_SHUFFLE (2, 0, 2, 0));
             const auto b = _mm_shuffle_ps (q01, q23, _MM_SHUFFLE (3, 1, 3, 1));
             const auto value = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), frac));
