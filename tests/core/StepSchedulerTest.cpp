@@ -271,3 +271,44 @@ TEST (StepScheduler, FactoryProgram29PlaysEveryHitAtHostBlockEdges)
         EXPECT_GT (expected, 0);
     }
 }
+
+TEST (StepScheduler, AHostPositionThatMovesJustBeforeAJumpBackPullsNoStepOverIt)
+{
+    // A host loops 8 steps at 48 kHz in blocks of 1000 samples that end at the loop end; in the
+    // last block before the jump its position moves by less than the tolerance of a millisecond.
+    // The step at the loop end belongs to the next pass, which plays it once after the jump.
+    constexpr double rate = 48000.0, samplesPerStep = 6000.0;
+    const auto s = patternFor ({ 0, { 1, 1 }, 0 });
+    std::vector<StepEvent> events (256);
+
+    for (const double moved : { 47.0, 30.0, 6.0, -30.0, -47.0 })
+    {
+        for (const bool told : { false, true })
+        {
+            SCOPED_TRACE (juce::String (moved) + " samples" + (told ? ", loop told" : ""));
+            StepScheduler scheduler;
+            scheduler.prepare (rate);
+            std::map<std::pair<int, std::int64_t>, int> hits; // (pass, absolute step)
+
+            for (int b = 0; b < 3 * 48; ++b)
+            {
+                const auto inLoop = (b % 48) * 1000;
+                const auto last = b % 48 == 47;
+                const auto position = ((double) inLoop + (last ? moved : 0.0)) / samplesPerStep;
+                scheduler.beginBlock (true, position, 120.0, 1000, false,
+                                      told ? HostLoop { 0.0, (double) passLength } : HostLoop {});
+                const auto count = scheduler.collect (s, 0, passLength, 0, 1000, events.data(), (int) events.size());
+                for (int i = 0; i < count; ++i)
+                    if (events[(size_t) i].track == 1)
+                        ++hits[{ b / 48, events[(size_t) i].step }];
+            }
+
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                for (int k = 0; k < passLength; ++k)
+                    EXPECT_EQ ((hits[{ pass, k }]), 1) << "pass " << pass << ", step " << k;
+                EXPECT_EQ ((hits[{ pass, passLength }]), 0) << "pass " << pass;
+            }
+        }
+    }
+}
