@@ -346,6 +346,28 @@ int StepScheduler::collectRange (const Sequence& live, int loopStart, int loopLe
         });
     }
 
+    // As in the internal loop, the hits that come early for the loop's first steps sound before
+    // the jump back, where they fall ahead of the loop's end; the run after the jump knows them.
+    if (cutting && end + (std::int64_t) std::ceil (0.045 * sampleRate) + 1 > cut)
+    {
+        const auto passSteps = loop.end - loop.start;
+        const auto firstNext = std::max<std::int64_t> (0, (std::int64_t) std::ceil (loop.start - 0.5 / samplesPerStep));
+        const auto lastNext = (std::int64_t) std::ceil (loop.start + 0.045 * sampleRate / samplesPerStep);
+        const auto afterEnd = (std::int64_t) std::ceil (loop.end); // stands for the step in this run
+
+        for (auto k = firstNext; k <= lastNext; ++k)
+        {
+            forEachHit (k, tempo / 15000.0, [&] (int t, const Step& step, int w, int m, double time)
+            {
+                if (time >= loop.start)
+                    return; // on or after the loop's start: played after the jump
+                const auto at = timeline.sampleOf (time + passSteps);
+                if (at < cut && add (at, t, step, k))
+                    remember (t, afterEnd + (k - firstNext), w, m);
+            });
+        }
+    }
+
     return count;
 }
 

@@ -167,12 +167,16 @@ TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
     // before the host starts) and 10 ms before every later pass, never again after the jump back.
     constexpr double rate = 44100.0;
     constexpr int bar = 88200, early = 441;
-    struct Case { const char* name; std::int64_t loopStart; int block; };
+    struct Case { const char* name; std::int64_t loopStart; int block; bool told = false; };
     const std::vector<Case> cases {
         { "loop from 0, blocks end at the loop end", 0, 441 },
         { "loop from 0, the loop end inside a block", 0, 512 },
         { "loop over bar 2", bar, 512 },
         { "loop over bar 2 in odd blocks", bar, 333 },
+        { "loop from 0 told, blocks end at the loop end", 0, 441, true },
+        { "loop from 0 told, the loop end inside a block", 0, 512, true },
+        { "loop over bar 2 told, in odd blocks", bar, 333, true },
+        { "loop over bar 2 told, in tiny blocks", bar, 7, true },
     };
 
     for (const auto& c : cases)
@@ -187,6 +191,8 @@ TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
             s.writeStep (0, 0).ms = -10;
             s.writeStep (0, 8).on = true;
         });
+        if (c.told)
+            head.loop = juce::AudioPlayHead::LoopPoints { (double) c.loopStart / 22050.0, (double) (c.loopStart + bar) / 22050.0 };
         rig.followHost (head, c.loopStart, bar);
         rig.render (3 * bar, c.block);
 
@@ -202,11 +208,14 @@ TEST (HostClock, ADawLoopLetsTheLastStepFinishAfterTheJumpBack)
     constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
     constexpr int bar = 88200;
 
-    for (const int block : { 441, 512 })
+    struct Case { int block; bool told; };
+    for (const auto [block, told] : { Case { 441, false }, Case { 512, false }, Case { 441, true }, Case { 512, true } })
     {
-        SCOPED_TRACE (block);
+        SCOPED_TRACE (juce::String (block) + (told ? ", loop told" : ""));
         FakePlayHead head;
         head.beatsPerMinute = 120.0;
+        if (told)
+            head.loop = juce::AudioPlayHead::LoopPoints { 0.0, 4.0 };
         Rig rig (rate, 4096);
         rig.edit ([] (Sequence& s)
         {

@@ -13,7 +13,7 @@ namespace
 {
 constexpr int passLength = 8; // steps in the pattern, and in a host loop
 
-enum class Clock { internal, host, hostLoop };
+enum class Clock { internal, host, hostLoop, toldHostLoop };
 
 struct Setting
 {
@@ -78,13 +78,14 @@ std::vector<Played> play (const Sequence& s, double rate, double tempo, Clock cl
         int wraps = 0;
         if (clock == Clock::host)
             position = (double) done / samplesPerQuarter * 4.0;
-        if (clock == Clock::hostLoop)
+        if (clock == Clock::hostLoop || clock == Clock::toldHostLoop)
         {
             wraps = (int) (done / loopSamples);
             position = (double) (done % loopSamples) / samplesPerQuarter * 4.0;
         }
 
-        scheduler.beginBlock (true, position, tempo, length, false);
+        scheduler.beginBlock (true, position, tempo, length, false,
+                              clock == Clock::toldHostLoop ? HostLoop { 0.0, (double) passLength } : HostLoop {});
         for (int start = 0; start < length; start += 256)
         {
             const auto n = std::min (256, length - start);
@@ -93,8 +94,17 @@ std::vector<Played> play (const Sequence& s, double rate, double tempo, Clock cl
             {
                 const auto& e = events[(size_t) i];
                 EXPECT_TRUE (e.offset >= 0 && e.offset < n);
-                const auto pass = (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength); // rounded down
-                played.push_back ({ done + start + e.offset, e.track, e.step, wraps + pass });
+                const auto at = done + start + e.offset;
+                auto pass = wraps + (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength); // rounded down
+                if (clock == Clock::toldHostLoop)
+                {
+                    // The jump comes where the loop ends, so a hit falls in the pass whose
+                    // place for its step is nearest (shifts reach less than half a pass); steps
+                    // numbered below 0 finish the pass before.
+                    pass = (int) std::floor (((double) at - (double) e.step * samplesPerStep) / (double) loopSamples + 0.5)
+                         + (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength);
+                }
+                played.push_back ({ at, e.track, e.step, pass });
             }
         }
 
@@ -144,9 +154,9 @@ TEST (StepScheduler, EveryHitPlaysOncePerPassAtOneSampleForAnyBlocking)
             {
                 const auto s = patternFor (setting);
 
-                for (const auto clock : { Clock::internal, Clock::host, Clock::hostLoop })
+                for (const auto clock : { Clock::internal, Clock::host, Clock::hostLoop, Clock::toldHostLoop })
                 {
-                    if (clock == Clock::hostLoop && ! wholeLoop)
+                    if ((clock == Clock::hostLoop || clock == Clock::toldHostLoop) && ! wholeLoop)
                         continue;
 
                     std::vector<Played> reference;
