@@ -53,18 +53,15 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
             blockSample = runEnd;
             hasPending = false;
 
-            // Within half the tolerance the run keeps its own count; beyond it the host's clock
-            // has really moved, and the line goes through its position.
-            const bool follow = drift > 0.5 * tolerance;
-            auto next = line;
-            if (samplesPerStep != line.samplesPerStep)
-            {
-                next = Timeline::through (follow ? position : line.stepAt (runEnd), runEnd, samplesPerStep);
-            }
-            else if (follow)
+            // A new tempo goes on from where the run stands. Within half the tolerance the run
+            // keeps its own count; beyond it the host's clock has really moved, and the line goes
+            // through its position.
+            auto next = samplesPerStep != line.samplesPerStep ? Timeline::through (line.stepAt (runEnd), runEnd, samplesPerStep)
+                                                              : line;
+            if (drift > 0.5 * tolerance)
             {
                 const auto corrected = Timeline::through (position, runEnd, samplesPerStep);
-                if (corrected.offset < line.offset)
+                if (corrected.offset < next.offset)
                 {
                     pending = corrected;
                     hasPending = true;
