@@ -16,6 +16,7 @@ void Processor::decideClock (int blockLength) noexcept
     auto at = position;
     auto beats = (double) fx (params::bpm);
     bool synced = false;
+    HostLoop hostLoop;
 
     if (live.host && wrapperType != wrapperType_Standalone)
     {
@@ -31,6 +32,11 @@ void Processor::decideClock (int blockLength) noexcept
                     if (const auto hostTempo = info->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
                         beats = *hostTempo;
                     synced = true;
+
+                    if (const auto points = info->getLoopPoints(); points.hasValue() && info->getIsLooping())
+                        if (std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd)
+                            && std::abs (points->ppqStart) < maximumQuarterNotes && std::abs (points->ppqEnd) < maximumQuarterNotes)
+                            hostLoop = { points->ppqStart * 4.0, points->ppqEnd * 4.0 };
                 }
             }
         }
@@ -52,7 +58,7 @@ void Processor::decideClock (int blockLength) noexcept
         stopAllClips();
     seenStopCount = stops;
 
-    scheduler.beginBlock (isPlaying, at, beats, blockLength, rewound);
+    scheduler.beginBlock (isPlaying, at, beats, blockLength, rewound, hostLoop);
 
     // Steps fired in the last block only count while playback continues seamlessly.
     if (! (wasPlaying && scheduler.continuesRun()))
