@@ -121,6 +121,7 @@ private:
         {
             transport.connect (nullptr, nullptr);
             close();
+            reported = false;
         }
 
         const auto mode = transport.getMode();
@@ -128,6 +129,7 @@ private:
         {
             transport.connect (nullptr, nullptr);
             setMaster (false);
+            reported = false;
             return;
         }
 
