@@ -66,11 +66,11 @@ void Surface::sync()
                                : jackMode == JackTransport::Mode::master ? "JACK master"
                                : standalone ? "Internal" : s.host ? "Host sync" : "Internal");
 
-    // A clock that gives no tempo of its own (a JACK transport without a master, or with this
-    // app as its master) runs at the tempo control's.
+    // A host takes over the tempo; the JACK transport only when another client is its master
+    // (without one, or with this app as the master, the tempo control's stands).
     const bool hostClock = syncedHostClock;
-    syncedHostTempo = processor.tempoFromHost.load();
-    tempoSlider.setVisible (! hostClock || ! syncedHostTempo);
+    syncedHostTempo = hostClock && (jack == nullptr || processor.tempoFromHost.load());
+    tempoSlider.setVisible (! syncedHostTempo);
     for (auto* b : { &playButton, &stopButton, &pauseButton })
         b->setEnabled (! s.midiOnly && ! hostClock);
     recButton.setEnabled (! s.midiOnly);
@@ -232,7 +232,7 @@ void Surface::timerCallback()
         return;
 
     if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock
-        || (syncedHostClock && processor.tempoFromHost.load() != syncedHostTempo))
+        || (syncedHostClock && processor.getJackClock() != nullptr && processor.tempoFromHost.load() != syncedHostTempo))
         sync();
 
     const int step = processor.currentStep.load();
@@ -246,7 +246,7 @@ void Surface::timerCallback()
         repaint (getWidth() <= 1280 ? 740 : getWidth() - 540, 744, 521, 50);
     }
 
-    if (syncedHostClock && syncedHostTempo)
+    if (syncedHostTempo)
     {
         const float tempo = processor.tempo.load();
         if (tempo != shownTempo)
