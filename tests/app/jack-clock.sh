@@ -58,3 +58,10 @@ on_step() { awk -v f="$1" -v t="$2" -v slack="${3:-0}" 'BEGIN { s = 48000 * 15 /
 
 # Whether the app says that it runs on its JACK clock (after its start, or after it rejoined).
 clock_joined() { [ "$(grep -c "$1" "$work/app.log")" -ge "${2:-1}" ]; }
+
+# Half a second of jack_showtime's lines. It prints until stopped, and can hang in its own exit
+# handler: killed if it does.
+showtime_lines() { timeout -k 1 0.5 jack_showtime 2> /dev/null || true; }
+
+# Whether a timebase master gives bar and beat (jack_showtime shows them then).
+has_bar_beat() { showtime_lines | grep -q BBT; }

@@ -12,7 +12,7 @@ start=50000
 periods=(64 256 1024 2048)
 
 # The bar, beat and tick that jack_showtime reads, once the app publishes them.
-showtime() { timeout 0.5 jack_showtime 2> /dev/null | awk '/BBT/ { print $3, $NF; exit }'; }
+showtime() { showtime_lines | awk '/BBT/ { print $3, $NF; exit }'; }
 
 # The bar|beat|tick of a frame at the app's tempo, counted from the transport's start.
 expected_bbt()
@@ -34,7 +34,7 @@ for jack_period in "${periods[@]}"; do
     (( joins > 0 )) || start_app
     joins=$(( joins + 1 ))
     within 30 clock_joined "The app is the JACK timebase master." "$joins" || fail "the app did not become the timebase master"
-    within 10 bash -c 'timeout 0.5 jack_showtime 2> /dev/null | grep -q BBT' || fail "no bar and beat on the transport"
+    within 10 has_bar_beat || fail "no bar and beat on the transport"
 
     hear "p$jack_period" 3 "locate $start" "sleep 0.3" play "sleep 1" stop
     read -r hit state < <(first_hit "p$jack_period") || fail "no output while the transport rolled"

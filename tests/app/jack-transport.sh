@@ -38,7 +38,7 @@ master_pid=$!
 pids+=("$master_pid")
 exec 5> "$work/master"
 printf 'master\ntempo 100\n' >&5
-within 10 bash -c 'timeout 0.5 jack_showtime | grep -q BBT' || fail "jack_transport did not become the timebase master"
+within 10 has_bar_beat || fail "jack_transport did not become the timebase master"
 hear master 4.5 "locate $start" "sleep 0.3" play "sleep 1.5" stop
 read -r hit state < <(first_hit master) || fail "no output while the transport rolled under a master"
 echo "first hit at frame $hit ($state)"

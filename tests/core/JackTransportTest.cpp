@@ -1,8 +1,11 @@
+#include "AllocationCounter.h"
 #include "PlaybackRig.h"
 
 #include "core/JackTransport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 // The standalone app's JACK clock without a server: the mapping of a JACK transport position to
 // a play-head position, what a timebase master publishes, and a standalone processor following
@@ -261,4 +264,49 @@ TEST (JackTransport, PluginsNeverAskTheAppsClock)
     made.clock.transport.setMode (JackTransport::Mode::follow);
     rig.render (2000, 500);
     EXPECT_FALSE (rig.processor->hostSynced.load());
+}
+
+// Following the transport, or leading it, costs the audio thread no heap call, lock or wait,
+// while the message thread changes the choice.
+TEST (JackTransport, TheAudioThreadNeverAllocatesLocksOrWaitsOnTheTransport)
+{
+    JackRig rig (50000);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::atomic<bool> done { false };
+    resetAudioThreadCalls();
+
+    std::thread audioThread ([&]
+    {
+        for (int b = 0; b < 3000; ++b)
+        {
+            auto& p = rig.client.position;
+            p.frame = 50000 + b * 256;
+            p.rolling = (b / 200) % 3 != 0;
+            if (b % 2 == 0)
+                placeOnBarBeat (p, (double) p.frame * 110.0 / (60.0 * 48000.0), 110.0);
+            else
+                p.barBeat = false;
+            AudioThreadScope scope;
+            rig.processor->processBlock (buffer, midi);
+        }
+        done = true;
+    });
+
+    const JackTransport::Mode modes[] { JackTransport::Mode::follow, JackTransport::Mode::master, JackTransport::Mode::off };
+    for (int i = 0; ! done; ++i)
+    {
+        rig.clock.choose (modes[i % 3]);
+        std::this_thread::sleep_for (std::chrono::microseconds (300));
+    }
+    audioThread.join();
+
+    if (callsAreCounted())
+    {
+        const auto calls = audioThreadCalls();
+        EXPECT_EQ (calls.allocations, 0);
+        EXPECT_EQ (calls.frees, 0);
+        EXPECT_EQ (calls.locks, 0);
+        EXPECT_EQ (calls.yields, 0);
+    }
 }
