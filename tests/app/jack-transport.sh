@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The standalone app set to follow the JACK transport: silent while the transport is stopped, it
-# starts and stops with it, placing its first hit on the step at the transport's position, at its
-# own tempo while no timebase master gives one, and at the master's tempo and bar when one does.
+# The standalone app set to follow the JACK transport from its clock menu (a choice it keeps in
+# its settings, across a restart): silent while the transport is stopped, it starts and stops
+# with it, placing its first hit on the step at the transport's position, at its own tempo while
+# no timebase master gives one, and at the master's tempo and bar when one does.
 #   usage: tests/app/jack-transport.sh PATH_TO_STANDALONE_APP PATH_TO_JACK_PROBE   (exit 77: skipped)
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/jack-clock.sh"
@@ -11,9 +12,19 @@ start=50000   # where the transport is placed: inside a step at either tempo
 
 start_display
 start_jack
-app_settings follow
+app_settings ""
 start_app
-within 30 clock_joined "The app follows the JACK transport." || fail "the app did not say that it follows the JACK transport"
+
+step "the clock menu's \"Follow JACK transport\": the app follows, and keeps the choice in its settings"
+clock_button() { echo $(( logical_w - 197 + 47 )) 40; }
+click $(clock_button)
+sleep 0.5
+key Down Down Down Return # its third item on JACK
+within 10 clock_joined "The app follows the JACK transport." || fail "the app did not say that it follows the JACK transport"
+grep -q 'name="jackClock" val="follow"' "$HOME/.config/Kelvo Lab.settings" || fail "the choice is not in the app's settings"
+quit_app
+start_app
+within 30 clock_joined "The app follows the JACK transport." || fail "the app did not follow the JACK transport after a restart"
 
 step "silent while the transport is stopped"
 hear stopped 1
