@@ -60,7 +60,7 @@ void Surface::sync()
 
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     const auto* jack = processor.getJackClock();
-    const auto jackMode = jack != nullptr && ! s.midiOnly ? jack->chosen() : JackTransport::Mode::off;
+    const auto jackMode = jack != nullptr && ! s.midiOnly && jack->onJack() ? jack->chosen() : JackTransport::Mode::off;
     clockButton.setButtonText (s.midiOnly ? "MIDI only"
                                : jackMode == JackTransport::Mode::follow ? "JACK sync"
                                : jackMode == JackTransport::Mode::master ? "JACK master"

@@ -95,9 +95,25 @@ TEST (JackClockMenu, TheChoiceGoesToTheAppsClockAndShowsOnTheButton)
     }
     EXPECT_EQ (app.clock.choices, 5);
 
+    // Off JACK the app runs on its own clock, whatever was chosen.
+    app.surface.clockChosen (5);
+    app.clock.jack = false;
+    app.surface.sync();
+    EXPECT_EQ (app.access.clockButton().getButtonText(), "Internal");
+    app.clock.jack = true;
+    app.surface.clockChosen (1);
+
     // Dismissing the menu changes nothing.
     app.surface.clockChosen (0);
-    EXPECT_EQ (app.clock.choices, 5);
+    EXPECT_EQ (app.clock.choices, 7);
+
+    // Off JACK the app runs on its own clock, whatever was chosen.
+    app.surface.clockChosen (5);
+    app.clock.jack = false;
+    app.surface.sync();
+    EXPECT_EQ (app.access.clockButton().getButtonText(), "Internal");
+    app.clock.jack = true;
+    app.surface.clockChosen (1);
     EXPECT_TRUE (app.surface.undoStack.empty());
 }
 
