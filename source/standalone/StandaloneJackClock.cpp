@@ -52,6 +52,7 @@ struct JackLibrary
 };
 
 const char* const settingKey = "jackClock";
+const char* const unreachable = "The app cannot reach the JACK transport.";
 
 juce::String nameOf (JackTransport::Mode mode)
 {
@@ -99,6 +100,9 @@ public:
         settingsRead = true;
         reported = false;
         update();
+
+        if (mode != JackTransport::Mode::off && onJack() && client == nullptr)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Kelvo Lab", unreachable);
     }
 
 private:
@@ -136,7 +140,7 @@ private:
         if (client == nullptr && ! open())
         {
             if (! reported)
-                juce::Logger::writeToLog ("The app cannot reach the JACK transport.");
+                juce::Logger::writeToLog (unreachable);
             reported = true;
             return;
         }
@@ -198,11 +202,12 @@ private:
     static bool query (void* context, JackPosition& out) noexcept
     {
         auto* self = static_cast<StandaloneJackClock*> (context);
-        if (self == nullptr || self->gone.load() || self->client == nullptr)
+        auto* client = self != nullptr ? self->client.load() : nullptr;
+        if (client == nullptr || self->gone.load())
             return false;
 
         jack_position_t pos {};
-        const auto state = self->jack.transportQuery (self->client, &pos);
+        const auto state = self->jack.transportQuery (client, &pos);
         out.frame = pos.frame;
         out.frameRate = pos.frame_rate;
         out.rolling = state == JackTransportRolling;
@@ -253,7 +258,7 @@ private:
     }
 
     JackLibrary jack;
-    jack_client_t* client = nullptr;
+    std::atomic<jack_client_t*> client { nullptr }; // set and cleared here, read by `query`
     std::atomic<bool> gone { false };
     bool master = false, settingsRead = false, reported = false;
 
