@@ -49,8 +49,16 @@ first_hit() { awk '$3 >= 0 { print $2 + $3, $1; exit }' "$work/$1.txt"; }
 # Audible cycles heard before the transport first rolled.
 early_sound() { awk '$1 == "rolling" { exit } $3 >= 0 { n++ } END { print n + 0 }' "$work/$1.txt"; }
 
-# Audible cycles in the last `seconds` heard.
-late_sound() { awk -v s="$2" '{ line[NR] = $0; f[NR] = $3 } END { k = int(s * 48000 / period); n = 0; for (i = NR - k + 1; i <= NR; i++) if (i > 0 && f[i] >= 0) n++; print n }' period="${jack_period:-256}" "$work/$1.txt"; }
+# Audible cycles heard from `seconds` after the transport stopped (what was playing may ring on
+# until then); "none" when the recording ends before that.
+late_sound()
+{
+    awk -v s="$2" -v period="${jack_period:-256}" '
+        $1 == "rolling" { rolled = 1 }
+        rolled && $1 == "stopped" && ! stop { stop = NR }
+        stop && NR >= stop + s * 48000 / period { reached = 1; if ($3 >= 0) n++ }
+        END { if (reached) print n + 0; else print "none" }' "$work/$1.txt"
+}
 
 # Whether a frame is the sample of a step at `tempo` (quarter notes per minute) at 48 kHz, within
 # `slack` samples: step k sounds at floor(k x samples per step + 0.5).

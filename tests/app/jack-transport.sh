@@ -31,7 +31,7 @@ hear stopped 1
 [ "$(first_hit stopped)" = "" ] || fail "output while the transport is stopped: $(first_hit stopped)"
 
 step "the transport rolls from frame $start and stops: the app plays only meanwhile, from the step there"
-hear own 4.5 "locate $start" "sleep 0.3" play "sleep 1.5" stop
+hear own 5 "locate $start" "sleep 0.3" play "sleep 1.5" stop
 read -r hit state < <(first_hit own) || fail "no output while the transport rolled"
 echo "first hit at frame $hit ($state)"
 [ "$(early_sound own)" = 0 ] || fail "output before the transport rolled"
@@ -39,7 +39,7 @@ echo "first hit at frame $hit ($state)"
 (( hit >= start )) || fail "the first hit at frame $hit is before the transport's position $start"
 on_step "$hit" "$own_tempo" || fail "the first hit at frame $hit is not on a step at $own_tempo bpm"
 (( hit - start < 48000 * 60 / own_tempo )) || fail "the first hit at frame $hit is more than a beat after $start"
-[ "$(late_sound own 1)" = 0 ] || fail "output on a second after the transport stopped"
+[ "$(late_sound own 1.5)" = 0 ] || fail "output 1.5 s after the transport stopped ($(late_sound own 1.5) cycles)"
 
 step "a timebase master at 100 bpm: the app follows its bar, beat and tempo"
 # jack_transport stays the master while its input is open.
@@ -50,7 +50,7 @@ pids+=("$master_pid")
 exec 5> "$work/master"
 printf 'master\ntempo 100\n' >&5
 within 10 has_bar_beat || fail "jack_transport did not become the timebase master"
-hear master 4.5 "locate $start" "sleep 0.3" play "sleep 1.5" stop
+hear master 5 "locate $start" "sleep 0.3" play "sleep 1.5" stop
 read -r hit state < <(first_hit master) || fail "no output while the transport rolled under a master"
 echo "first hit at frame $hit ($state)"
 [ "$(early_sound master)" = 0 ] || fail "output before the transport rolled"
@@ -58,7 +58,7 @@ echo "first hit at frame $hit ($state)"
 # The master's ticks are whole (1920 a beat): its position may be up to one tick early.
 on_step "$hit" 100 16 || fail "the first hit at frame $hit is not on a step at the master's 100 bpm"
 (( hit - start < 48000 * 60 / 100 )) || fail "the first hit at frame $hit is more than a beat after $start"
-[ "$(late_sound master 1)" = 0 ] || fail "output on a second after the transport stopped"
+[ "$(late_sound master 1.5)" = 0 ] || fail "output 1.5 s after the transport stopped ($(late_sound master 1.5) cycles)"
 printf 'release\nquit\n' >&5
 exec 5>&-
 alive
