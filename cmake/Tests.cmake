@@ -114,3 +114,18 @@ if(TARGET KelvoLab_Standalone)
         set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
 endif()
+
+# The JACK transport tests listen to the app's output with a client of their own.
+if(TARGET KelvoLab_Standalone)
+    find_library(KELVO_JACK_LIBRARY jack)
+    if(KELVO_JACK_LIBRARY)
+        add_executable(kelvo_jack_probe "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/probe/JackProbe.cpp")
+        set_target_properties(kelvo_jack_probe PROPERTIES OUTPUT_NAME kelvo-jack-probe)
+        target_link_libraries(kelvo_jack_probe PRIVATE "${KELVO_JACK_LIBRARY}" Threads::Threads)
+        foreach(script jack-transport jack-master)
+            add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh"
+                "${KELVO_STANDALONE_APP}" "$<TARGET_FILE:kelvo_jack_probe>")
+            set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
+        endforeach()
+    endif()
+endif()

@@ -1,5 +1,6 @@
 #include "Processor.h"
 #include "core/DeviceWatch.h"
+#include "core/JackTransport.h"
 
 namespace kelvo
 {
@@ -44,6 +45,8 @@ Processor::Processor()
 
     if (wrapperType == wrapperType_Standalone && DeviceWatch::standaloneDevices != nullptr)
         deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
+    if (wrapperType == wrapperType_Standalone && JackClock::standalone != nullptr)
+        jackClock = JackClock::standalone();
 }
 
 Processor::~Processor()

@@ -23,6 +23,7 @@
 namespace kelvo
 {
 class DeviceWatch;
+class JackClock;
 
 /** The plug-in's processor: owns the edited pattern (changed on the message thread through
     `change`) and a private live copy that only the audio thread reads, the host parameters, and
@@ -93,6 +94,9 @@ public:
         comes to do it, and tells the user. */
     void audioDeviceStopped (bool stopped);
 
+    /** The standalone app's JACK clock; null in the plug-ins. */
+    JackClock* getJackClock() const noexcept { return jackClock; }
+
     //==============================================================================================
     static constexpr int voiceSlots = 512;
     static constexpr int eventCapacity = 24576;
@@ -154,6 +158,7 @@ public:
 
     // Values published by the audio thread; single atomic words the editor polls.
     std::atomic<bool> playing { false }, paused { false }, armed { false }, hostSynced { false };
+    std::atomic<bool> tempoFromHost { false }; // while synced: the tempo is the host's, not the tempo control's
     std::atomic<float> playhead { -1.0f };
     std::atomic<int> currentStep { -1 };
     std::atomic<float> tempo { 124.0f };
@@ -318,6 +323,7 @@ private:
 
     MessagePulse pulse { [this] { housekeeping(); } };
     std::unique_ptr<DeviceWatch> deviceWatch; // the standalone app's only
+    JackClock* jackClock = nullptr;           // the standalone app's only; outlives the processor
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 

@@ -131,7 +131,7 @@ void Surface::paintBackdrop (juce::Graphics& g, int e)
 
 void Surface::paintTopBar (juce::Graphics& g, int)
 {
-    if (processor.hostSynced.load())
+    if (syncedHostTempo)
         paintHostTempo (g);
 
     ui::label (g, ui::count ((int) filtered.size(), "sound"), { 17, 300, 175, 25 }, 14, ui::amber, true, left);

@@ -264,6 +264,7 @@ private:
 
     std::uint32_t syncedGeneration = 0;
     bool syncedHostClock = false;
+    bool syncedHostTempo = false; // the synced clock gives the tempo
 
     View view = View::steps;
     int selectedTrack = 1;

@@ -1,4 +1,5 @@
 #include "Surface.h"
+#include "core/JackTransport.h"
 
 #include <cmath>
 
@@ -58,10 +59,18 @@ void Surface::sync()
     playButton.setToggleState (processor.currentStep.load() >= 0, juce::dontSendNotification);
 
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    clockButton.setButtonText (s.midiOnly ? "MIDI only" : standalone ? "Internal" : s.host ? "Host sync" : "Internal");
+    const auto* jack = processor.getJackClock();
+    const auto jackMode = jack != nullptr && ! s.midiOnly && jack->onJack() ? jack->chosen() : JackTransport::Mode::off;
+    clockButton.setButtonText (s.midiOnly ? "MIDI only"
+                               : jackMode == JackTransport::Mode::follow ? "JACK sync"
+                               : jackMode == JackTransport::Mode::master ? "JACK master"
+                               : standalone ? "Internal" : s.host ? "Host sync" : "Internal");
 
+    // A host takes over the tempo; the JACK transport only when another client is its master
+    // (without one, or with this app as the master, the tempo control's stands).
     const bool hostClock = syncedHostClock;
-    tempoSlider.setVisible (! hostClock);
+    syncedHostTempo = hostClock && (jack == nullptr || processor.tempoFromHost.load());
+    tempoSlider.setVisible (! syncedHostTempo);
     for (auto* b : { &playButton, &stopButton, &pauseButton })
         b->setEnabled (! s.midiOnly && ! hostClock);
     recButton.setEnabled (! s.midiOnly);
@@ -222,7 +231,8 @@ void Surface::timerCallback()
     if (! isEnabled() || ! inWindow())
         return;
 
-    if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock)
+    if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock
+        || (syncedHostClock && processor.getJackClock() != nullptr && processor.tempoFromHost.load() != syncedHostTempo))
         sync();
 
     const int step = processor.currentStep.load();
@@ -236,7 +246,7 @@ void Surface::timerCallback()
         repaint (getWidth() <= 1280 ? 740 : getWidth() - 540, 744, 521, 50);
     }
 
-    if (syncedHostClock)
+    if (syncedHostTempo)
     {
         const float tempo = processor.tempo.load();
         if (tempo != shownTempo)

@@ -90,7 +90,7 @@ start_jack()
 {
     export JACK_DEFAULT_SERVER=$jack_name
     export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 # no client starts a server of its own
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >> "$work/jackd.log" 2>&1 &
+    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "${jack_period:-256}" >> "$work/jackd.log" 2>&1 &
     jack_pid=$!
     pids+=("$jack_pid")
     within 20 jack_lsp || fail "the JACK server did not start: $(tail -n 3 "$work/jackd.log")"
