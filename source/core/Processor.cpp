@@ -44,11 +44,14 @@ Processor::Processor()
 
     if (wrapperType == wrapperType_Standalone && DeviceWatch::standaloneDevices != nullptr)
         deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
+    if (wrapperType == wrapperType_Standalone && standaloneCompanion != nullptr)
+        companion = standaloneCompanion (*this);
 }
 
 Processor::~Processor()
 {
     // Hosts may destroy the processor on a thread other than the message thread.
+    companion.reset();
     deviceWatch.reset();
     pulse.stop();
     hold.take(); // released once the parameters are gone
