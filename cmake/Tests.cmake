@@ -118,3 +118,9 @@ if(TARGET KelvoLab_Standalone)
         set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
 endif()
+
+# The manual names its pictures (docs/manual.md; tools/screenshot makes them): each must be there.
+if(NOT KELVO_TEST_AREAS OR "docs" IN_LIST KELVO_TEST_AREAS)
+    add_test(NAME manual-pictures COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/docs/manual-pictures.sh" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_tests_properties(manual-pictures PROPERTIES LABELS docs)
+endif()
