@@ -99,6 +99,26 @@ if grep -q 'name="filterState"' "$HOME/.config/Kelvo Lab.settings"; then
     fail "the settings file holds a second copy of the state"
 fi
 
+step "the window's Options > Reset to default state is kept too: killed after it, the app starts from the default"
+start_app
+park
+settled restored || fail "the window did not settle"
+same "the program" edited restored $(kit_box)
+xdotool mousemove --window "$window" 38 17 click 1 "${park[@]}" # the title bar's Options button
+sleep 1
+# Up from no highlighted item goes to the menu's last item, "Reset to default state".
+xdotool windowfocus --sync "$(main_window)" 2> /dev/null || true
+key Up Return
+within $wait_for holds 'program="0"' || fail "the reset state was not kept"
+kill -KILL "$app_pid"
+within $wait_for ended "$app_pid" || fail "the app did not die"
+within $wait_for bash -c "! xdotool search --name '^Kelvo Lab\$'" || fail "the killed app's window stayed"
+start_app
+park
+settled reset || fail "the window did not settle"
+same "the default program" start reset $(kit_box)
+quit_app
+
 step "a damaged state file is set aside with its date; the app starts from the default program and says so"
 printf 'not a state' > "$state"
 touch -d '2026-12-24 21:05:09' "$state"
