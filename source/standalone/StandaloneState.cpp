@@ -62,15 +62,16 @@ private:
         stopTimer();
         if (auto* holder = juce::StandalonePluginHolder::getInstance())
             settings = holder->settings.get();
+        const auto wrapperRestored = settings != nullptr && settings->containsKey (wrapperStateKey);
         if (settings != nullptr)
             settings->removeValue (wrapperStateKey);
 
         keeper = std::make_unique<kelvo::StateKeeper> (processor, settingsFolder (settings).getChildFile (JucePlugin_Name ".state"),
                                                        [this] (const juce::String& message) { tell (message); });
+        // What the processor holds now and the kept file does not is written at once: the
+        // wrapper's reset, or a state only the wrapper's copy held (an older version's).
         static bool restored = false;
-        if (! std::exchange (restored, true))
-            keeper->restore();
-        else
+        if (std::exchange (restored, true) || (keeper->restore() == kelvo::StateKeeper::Restored::nothing && wrapperRestored))
             keeper->save();
         keeper->start();
     }
