@@ -58,7 +58,9 @@ endif()
 # The standalone app's own code: what reaches into the framework's standalone wrapper.
 if(TARGET KelvoLab_Standalone)
     target_sources(KelvoLab_Standalone PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneDevices.cpp"
-        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneJackClock.cpp")
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneJackClock.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneState.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StateKeeper.cpp")
 endif()
 
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")

@@ -47,11 +47,14 @@ Processor::Processor()
         deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
     if (wrapperType == wrapperType_Standalone && JackClock::standalone != nullptr)
         jackClock = JackClock::standalone();
+    if (wrapperType == wrapperType_Standalone && standaloneCompanion != nullptr)
+        companion = standaloneCompanion (*this);
 }
 
 Processor::~Processor()
 {
     // Hosts may destroy the processor on a thread other than the message thread.
+    companion.reset();
     deviceWatch.reset();
     pulse.stop();
     hold.take(); // released once the parameters are gone

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kelvo
@@ -175,6 +176,10 @@ public:
         thread; 0 x 0 before the first editor). A view setting: not part of the saved state. */
     juce::Point<int> editorSize;
 
+    /** Made by a file of the standalone app's own target (null in the plug-ins): what the app adds
+        to its processor, made at the end of the constructor and gone first in the destructor. */
+    static inline std::shared_ptr<void> (*standaloneCompanion) (Processor&) = nullptr;
+
 private:
     /** Message thread, 60 times a second: takes in pad recordings, lets go of regions the audio
         thread no longer plays, and tells the host of changes. */
@@ -324,6 +329,7 @@ private:
     MessagePulse pulse { [this] { housekeeping(); } };
     std::unique_ptr<DeviceWatch> deviceWatch; // the standalone app's only
     JackClock* jackClock = nullptr;           // the standalone app's only; outlives the processor
+    std::shared_ptr<void> companion;          // the standalone app's only: keeps its work between runs
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 

@@ -144,6 +144,16 @@ area()
         'BEGIN { printf "%d %d %d %d\n", 4 + x * s, 30 + oy + y * s, w * s + 0.999, h * s + 0.999 }'
 }
 
+# The step grid's cell of track row `row`, step `step` (the grid shows 32 steps across its lanes
+# from x 304 to 19 pixels before its right edge; rows are 41 high from y 44).
+cell()
+{
+    awk -v W="$logical_w" -v row="$1" -v step="$2" 'BEGIN {
+        w = (W - 456 - 19 - 304) / 32
+        printf "%d %d %d %d\n", 224 + 304 + step * w + 3, 138 + 44 + 41 * row + 5, w - 6, 30 }'
+}
+cell_centre() { read -r x y w h < <(cell "$@"); echo $(( x + w / 2 )) $(( y + h / 2 )); }
+
 # Each gesture is one xdotool command: requests from one connection reach the X server in order,
 # those of successive commands need not (a release could overtake the last move of a drag). Every
 # gesture ends with the pointer parked off the window, so hover highlights and tooltips stay out of
