@@ -31,6 +31,7 @@ struct SurfaceTestAccess
     static void tick (Surface& s) { s.timerCallback(); }
     static void stopTimer (Surface& s) { s.stopTimer(); }
     static StepGrid& grid (Surface& s) { return s.grid; }
+    static void followPlayhead (Surface& s, float position) { s.followPlayhead (position); }
 };
 }
 
@@ -108,7 +109,10 @@ void writeShots()
                 editor.setSize (size.x, size.y);
                 editor.getSurface().showView ((Surface::View) v);
                 if (busy)
+                {
                     SurfaceTestAccess::grid (editor.getSurface()).playback (5.5f);
+                    SurfaceTestAccess::followPlayhead (editor.getSurface(), 5.5f);
+                }
                 const auto name = juce::String (busy ? "busy-" : "") + "view" + juce::String (v) + "-"
                                 + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
                 const auto file = dir.getChildFile (name);

@@ -105,6 +105,10 @@ Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification)
 {
+    // Laying the text out costs more than anything else a label does: skip it when the region
+    // being painted is nowhere near (the glyphs stay within a font height of the area).
+    if (! g.clipRegionIntersects (area.expanded (size).getSmallestIntegerContainer()))
+        return;
     g.setColour (colour);
     g.setFont (sansFont (size, bold));
     g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.85f);

@@ -196,11 +196,14 @@ void StepGrid::playback (float position)
     if (position == playhead)
         return;
 
-    if (playhead >= 0.0f)
-        repaint (playheadColumn (playhead));
-    if (position >= 0.0f)
-        repaint (playheadColumn (position));
-    repaint (laneLeft, overviewTop, laneWidth() + 1, overviewHeight);
+    // The columns the line leaves and enters, in the lanes and on the overview, each a region
+    // of its own.
+    for (const auto p : { playhead, position })
+        if (p >= 0.0f)
+        {
+            repaint (playheadColumn (p));
+            repaint (overviewColumn (p));
+        }
     playhead = position;
 
     if (position >= 0.0f && mode == Mode::none && follow.getToggleState()
@@ -215,6 +218,13 @@ juce::Rectangle<int> StepGrid::playheadColumn (float position) const
 {
     const auto x = stepX (position);
     return { (int) std::floor (x) - grid::playheadWidth / 2, grid::playheadTop, grid::playheadWidth, grid::playheadHeight };
+}
+
+juce::Rectangle<int> StepGrid::overviewColumn (float position) const
+{
+    const auto span = std::max (shown.visibleSteps, sequence.length());
+    const auto x = (float) laneLeft + position * ((float) laneWidth() / (float) span);
+    return { (int) std::floor (x) - 1, overviewTop, 3, overviewHeight };
 }
 
 } // namespace kelvo

@@ -174,6 +174,7 @@ private:
     bool isAudio (int track) const;
     float stepX (double step) const;
     juce::Rectangle<int> playheadColumn (float position) const;
+    juce::Rectangle<int> overviewColumn (float position) const;
 
     // Mouse modes and keys.
     void pressOverview (const juce::MouseEvent&);

@@ -306,6 +306,7 @@ void Surface::buildMasterSection()
     masterSlider.setTooltip ("Master output");
     masterSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 495, 745, 90, 45); };
     addAndMakeVisible (masterSlider);
+    addAndMakeVisible (meter);
 
     makeKnob (punchSlider, this);
     punchSlider.setName ("Master Punch");

@@ -9,6 +9,7 @@
 #include "editor/PadPanel.h"
 #include "editor/RackPanel.h"
 #include "grid/StepGrid.h"
+#include "surface/MasterMeter.h"
 
 #include <array>
 #include <functional>
@@ -210,6 +211,10 @@ private:
 
     // Sync (Sync.cpp).
     bool inWindow() const noexcept;
+    /** Moves the piano roll's playhead to `position` (steps, -1 stopped): repaints the column it
+        leaves and the one it enters. The roll draws the line where this last put it, so a full
+        repaint never shows a line the next move would not erase. */
+    void followPlayhead (float position);
     void syncKitBox();
     void syncValueKnobs();
 
@@ -273,7 +278,6 @@ private:
     int backdropWidth = 0;
     float backdropScale = 0.0f;
 
-    int meterLeft = -600, meterRight = -600;
     float shownTempo = -1.0f;
     float shownPlayhead = -1.0f;
     int lastStep = -1;
@@ -297,6 +301,7 @@ private:
     PadPanel pads;
     AudioPanel audioPanel;
     ClipHandle clipHandle;
+    MasterMeter meter { processor.levelLeft, processor.levelRight };
 
     // Controls.
     juce::TextButton browseButton, previousButton, nextButton, fileButton;

@@ -228,13 +228,7 @@ void Surface::timerCallback()
     const int step = processor.currentStep.load();
     playButton.setToggleState (step >= 0, juce::dontSendNotification);
 
-    const int left = meterValue (processor.levelLeft.load()), right = meterValue (processor.levelRight.load());
-    if (left != meterLeft || right != meterRight)
-    {
-        meterLeft = left;
-        meterRight = right;
-        repaint (getWidth() <= 1280 ? 740 : getWidth() - 540, 744, 521, 50);
-    }
+    meter.refresh();
 
     if (syncedHostClock)
     {
@@ -250,21 +244,22 @@ void Surface::timerCallback()
         audioPanel.refreshCursor();
     else if (view == View::pad)
         pads.tick (juce::Time::getMillisecondCounter(), (step >= 0) != (lastStep >= 0));
+    else if (view == View::steps)
+        grid.playback (processor.playhead.load());
     else
-    {
-        const float playhead = processor.playhead.load();
-        if (view == View::steps)
-            grid.playback (playhead);
-        else if (playhead != shownPlayhead)
-        {
-            for (const auto p : { shownPlayhead, playhead })
-                if (p >= (float) rollStart && p < (float) (rollStart + 16))
-                    repaint (281 + (int) ((float) timelineWidth * (p - (float) rollStart) / 16.0f), 207, 8, 425);
-            shownPlayhead = playhead;
-        }
-    }
+        followPlayhead (processor.playhead.load());
 
     lastStep = step;
+}
+
+void Surface::followPlayhead (float position)
+{
+    if (position == shownPlayhead)
+        return;
+    for (const auto p : { shownPlayhead, position })
+        if (p >= (float) rollStart && p < (float) (rollStart + 16))
+            repaint (281 + (int) ((float) timelineWidth * (p - (float) rollStart) / 16.0f), 207, 8, 425);
+    shownPlayhead = position;
 }
 
 } // namespace kelvo

@@ -27,6 +27,7 @@ struct SurfaceTestAccess
     const juce::StringArray& collections() { return s.collections; }
     std::array<juce::Slider, 4>& valueKnobs() { return s.valueKnobs; }
     void tick() { s.timerCallback(); }
+    void followPlayhead (float position) { s.followPlayhead (position); }
     juce::ListBoxModel& model() { return s; }
     void chooseBlock (int id) { s.blockBox.setSelectedId (id, juce::sendNotificationSync); }
 

@@ -1,0 +1,77 @@
+#include "surface/MasterMeter.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvo;
+
+// The meter repaints only what differs from the picture it last painted: each changed run of
+// segments and each changed readout, in its own coordinates (segments 9.5 pixels apart from x 30,
+// the left channel's at y 6, the right's at y 26, 11 high; the readouts at x 422..511).
+namespace
+{
+struct Meter
+{
+    Meter() { meter.setSize (MasterMeter::width, MasterMeter::height); }
+
+    /** Paints `area` of the meter (all of it by default), as the window would. */
+    void paint (juce::Rectangle<int> area = { 0, 0, MasterMeter::width, MasterMeter::height })
+    {
+        juce::Image image (juce::Image::ARGB, MasterMeter::width, MasterMeter::height, true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        meter.paint (g);
+    }
+
+    std::atomic<float> left { 0.0f }, right { 0.0f };
+    MasterMeter meter { left, right };
+};
+
+juce::Rectangle<int> segments (int channel, int first, int last)
+{
+    const auto y = 6 + 20 * channel;
+    return juce::Rectangle<float> (30.0f + 9.5f * (float) first, (float) y, 9.5f * (float) (last - first) + 8.0f, 11.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> readout (int channel) { return { 422, 1 + 20 * channel, 90, 21 }; }
+}
+
+TEST (MasterMeter, RepaintsOnlyTheSegmentsAndReadoutsThatChanged)
+{
+    using Regions = std::vector<juce::Rectangle<int>>;
+    const struct { float left, right, newLeft, newRight; Regions expected; const char* what; } cases[] {
+        { 0.0f, 0.0f, 0.0f, 0.0f, {}, "silence stays silent" },
+        { 0.5f, 0.0f, 0.5f, 0.0f, {}, "a steady level" },
+        { 0.5f, 0.0f, 0.499f, 0.0f, {}, "-6.02 to -6.04 dB: the same segments and tenth" },
+        { 0.5f, 0.0f, 0.7079f, 0.0f, { segments (0, 36, 37), readout (0) }, "-6 to -3 dB lights 36 and 37" },
+        { 0.7079f, 0.0f, 0.5f, 0.0f, { segments (0, 36, 37), readout (0) }, "and back" },
+        { 0.5f, 0.5f, 0.5f, 0.495f, { readout (1) }, "only the right readout, -6.0 to -6.1 dB" },
+        { 0.0f, 0.0f, 0.0f, 1.0f, { segments (1, 0, 39), readout (1) }, "silence to full scale" },
+    };
+    for (const auto& c : cases)
+    {
+        Meter m;
+        m.left = c.left;
+        m.right = c.right;
+        m.paint();
+        m.left = c.newLeft;
+        m.right = c.newRight;
+        EXPECT_EQ (m.meter.changedRegions(), c.expected) << c.what;
+    }
+}
+
+TEST (MasterMeter, APartlyRepaintedSegmentIsDrawnWholeNextTime)
+{
+    Meter m;
+    EXPECT_EQ (m.meter.changedRegions().size(), 4u); // nothing painted yet: every segment and readout
+
+    m.left = 0.5f;
+    m.paint();
+    EXPECT_TRUE (m.meter.changedRegions().empty());
+
+    // An exposure that covered half of segment 10 of the left channel (x 125..133).
+    m.paint ({ 129, 0, 14, 20 });
+    EXPECT_EQ (m.meter.changedRegions(), std::vector<juce::Rectangle<int>> { segments (0, 10, 10) });
+    m.paint (segments (0, 10, 10));
+    EXPECT_TRUE (m.meter.changedRegions().empty());
+}
