@@ -98,4 +98,4 @@ for size in $sizes; do
         done
     done
 done
-quit_app
+# The session's clean-up closes the app, the server and the display.

@@ -85,10 +85,43 @@ void Layer::blit (juce::Graphics& g) const
 {
     // Whole device pixels onto whole device pixels: the renderer copies without resampling.
     const juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
-                                       .followedBy (toDevice.inverted()));
+    copyImage (g, image, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
+                             .followedBy (toDevice.inverted()));
+}
+
+void copyImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& imageToUser)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    const auto clip = g.getClipBounds();
+    if (clip.toFloat().contains (image.getBounds().toFloat().transformedBy (imageToUser)))
+    {
+        g.drawImageTransformed (image, imageToUser);
+        return;
+    }
+
+    constexpr int band = 32;
+    const auto userToImage = imageToUser.inverted();
+    for (int top = 0; top < image.getHeight(); top += band)
+    {
+        const juce::Rectangle<int> rows (0, top, image.getWidth(), std::min (band, image.getHeight() - top));
+        const auto inUser = rows.toFloat().transformedBy (imageToUser).getSmallestIntegerContainer();
+        if (! g.clipRegionIntersects (inUser))
+            continue;
+
+        // The columns of this band under the region, with a pixel to spare for rounding.
+        const juce::Graphics::ScopedSaveState bandOnly (g);
+        g.reduceClipRegion (inUser);
+        const auto part = g.getClipBounds().toFloat().transformedBy (userToImage).getSmallestIntegerContainer()
+                              .expanded (1, 0).getIntersection (rows);
+        if (part.isEmpty())
+            continue;
+        g.drawImageTransformed (image.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
+                                    .followedBy (imageToUser));
+    }
 }
 
 Layer& layerOf (juce::Component& component, const juce::Identifier& slot)

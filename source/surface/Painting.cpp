@@ -80,11 +80,7 @@ void Surface::paint (juce::Graphics& g)
         b.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (b, e);
     }
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
-    }
+    ui::copyImage (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
 
     if (meets (g, 5, 735, (float) width - 10, 61))
         paintOutput (g, (float) e);

@@ -13,11 +13,14 @@ struct Meter
 {
     Meter() { meter.setSize (MasterMeter::width, MasterMeter::height); }
 
-    /** Paints `area` of the meter (all of it by default), as the window would. */
-    void paint (juce::Rectangle<int> area = { 0, 0, MasterMeter::width, MasterMeter::height })
+    /** Paints `area` of the meter (all of it by default), as the window would, at `scale` and
+        with its origin at `origin` in the window. */
+    void paint (juce::Rectangle<int> area = { 0, 0, MasterMeter::width, MasterMeter::height }, float scale = 1.0f,
+                juce::Point<float> origin = {})
     {
-        juce::Image image (juce::Image::ARGB, MasterMeter::width, MasterMeter::height, true);
+        juce::Image image (juce::Image::ARGB, 1920, 1200, true);
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale).translated (origin));
         g.reduceClipRegion (area);
         meter.paint (g);
     }
@@ -74,4 +77,22 @@ TEST (MasterMeter, APartlyRepaintedSegmentIsDrawnWholeNextTime)
     EXPECT_EQ (m.meter.changedRegions(), std::vector<juce::Rectangle<int>> { segments (0, 10, 10) });
     m.paint (segments (0, 10, 10));
     EXPECT_TRUE (m.meter.changedRegions().empty());
+}
+
+TEST (MasterMeter, APaintedPictureIsCurrentAtEveryScale)
+{
+    // The surface's own scale at 1024 x 640, 1280 x 800 and 1920 x 1200, and the meter's place in
+    // the window, which at 1.5 falls between device pixels.
+    const struct { float scale; juce::Point<float> origin; } cases[] {
+        { 1.0f, { 1080.0f, 743.0f } }, { 0.8f, { 592.0f, 594.4f } }, { 1.5f, { 1110.0f, 1114.5f } } };
+    for (const auto& c : cases)
+    {
+        Meter m;
+        m.left = 0.5f;
+        m.right = 0.25f;
+        m.paint ({ 0, 0, MasterMeter::width, MasterMeter::height }, c.scale, c.origin);
+        EXPECT_TRUE (m.meter.changedRegions().empty()) << c.scale;
+        m.left = 0.7079f;
+        EXPECT_EQ (m.meter.changedRegions().size(), 2u) << c.scale;
+    }
 }
