@@ -28,8 +28,8 @@ namespace kelvo
 {
 struct SurfaceTestAccess
 {
-    static void tick (Surface& s) { s.timerCallback(); }
-    static void stopTimer (Surface& s) { s.stopTimer(); }
+    static void tick (Surface& s) { s.tick(); }
+    static void stopTicks (Surface& s) { s.frames = {}; }
     static StepGrid& grid (Surface& s) { return s.grid; }
     static void followPlayhead (Surface& s, float position) { s.followPlayhead (position); }
 };
@@ -246,7 +246,7 @@ void idleTick (benchmark::State& state)
     surface.addToDesktop (0);
     surface.setVisible (true);
     surface.showView ((Surface::View) state.range (0));
-    SurfaceTestAccess::stopTimer (surface); // ticks come only from the loop below
+    SurfaceTestAccess::stopTicks (surface); // ticks come only from the loop below
     SurfaceTestAccess::tick (surface);      // picks up anything pending
     kelvo::testing::pumpMessages (100);
     const int paintsBefore = surface.paints;

@@ -135,12 +135,22 @@ Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
 }
 
 //==================================================================================================
+bool meets (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! g.clipRegionIntersects (area))
+        return false;
+    g.saveState();
+    const auto inside = g.reduceClipRegion (area);
+    g.restoreState();
+    return inside;
+}
+
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification)
 {
     // Laying the text out costs more than anything else a label does: skip it when the region
     // being painted is nowhere near (the glyphs stay within a font height of the area).
-    if (! g.clipRegionIntersects (area.expanded (size).getSmallestIntegerContainer()))
+    if (! meets (g, area.expanded (size).getSmallestIntegerContainer()))
         return;
     g.setColour (colour);
     g.setFont (sansFont (size, bold));

@@ -32,6 +32,11 @@ juce::Typeface::Ptr sansTypeface (bool bold);
     and feel is the default. */
 juce::Font sansFont (float height, bool bold = false);
 
+/** Whether the region being painted meets `area`. Graphics::clipRegionIntersects answers for
+    the region's bounding box once the context is scaled (the editor at any size but its own);
+    this answers for the region itself at every scale. */
+bool meets (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** One line of text in the embedded sans-serif face, squeezed to 85 % before truncating. */
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification);

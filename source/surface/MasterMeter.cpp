@@ -44,10 +44,12 @@ juce::Rectangle<int> MasterMeter::segmentBox (int channel, int segment) noexcept
         .getSmallestIntegerContainer();
 }
 
-// The readout's text box with a margin for the glyphs' anti-aliased edges.
+// The readout's text box with a margin for the glyphs' anti-aliased edges at the sides (the
+// text is 5 pixels shorter than the box); the two boxes touch without overlapping, so that
+// repainting one never touches the other.
 juce::Rectangle<int> MasterMeter::readoutBox (int channel) noexcept
 {
-    return juce::Rectangle<int> (424, 2 + 20 * channel, 86, 19).expanded (2, 1);
+    return juce::Rectangle<int> (424, 2 + 20 * channel, 86, 19).expanded (2, 0);
 }
 
 std::vector<juce::Rectangle<int>> MasterMeter::changedRegions() const
@@ -94,14 +96,16 @@ void MasterMeter::paint (juce::Graphics& g)
         ui::label (g, names[m], { 4, 4 + dy, 20, 19 }, 13, ui::muted, true, juce::Justification::centredLeft);
 
         // A clip of the segment alone keeps the renderer from meeting its shape with every
-        // rectangle of the region being painted.
+        // rectangle of the region being painted. (Under a scale, clipRegionIntersects answers for
+        // the region's bounding box; the reduced clip is exact.)
         for (int i = 0; i < segments; ++i)
         {
             const auto box = segmentBox (m, i);
             if (! g.clipRegionIntersects (box))
                 continue;
             const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (box);
+            if (! g.reduceClipRegion (box))
+                continue;
             const bool lit = isLit (i, db);
             g.setColour (! lit ? dark : i <= 32 ? ui::mint : i <= 37 ? ui::amber : red);
             g.fillRoundedRectangle ({ 30.0f + 9.5f * (float) i, 6.0f + dy, 8.0f, 11.0f }, 1.0f);
@@ -112,7 +116,8 @@ void MasterMeter::paint (juce::Graphics& g)
         if (! g.clipRegionIntersects (box))
             continue;
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (box);
+        if (! g.reduceClipRegion (box))
+            continue;
         ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
                    { 424, 2 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
         s.readout = g.getClipBounds().contains (box) ? readoutKey (db) : unknownReadout;

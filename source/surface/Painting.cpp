@@ -11,9 +11,9 @@ namespace
 
     // Whether the region being painted meets an area: its rectangles, not their bounding box, which
     // for a playhead column and a meter segment painted together covers half the window.
-    bool meets (const juce::Graphics& g, float x, float y, float w, float h)
+    bool meets (juce::Graphics& g, float x, float y, float w, float h)
     {
-        return g.clipRegionIntersects (R (x, y, w, h).getSmallestIntegerContainer());
+        return ui::meets (g, R (x, y, w, h).getSmallestIntegerContainer());
     }
 
     // The renderer meets every shape with the whole region being painted; a clip of the shape's
@@ -24,7 +24,8 @@ namespace
         if (! g.clipRegionIntersects (box))
             return;
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (box);
+        if (! g.reduceClipRegion (box))
+            return;
         g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
         g.fillRoundedRectangle (r, corner);
     }
@@ -226,7 +227,8 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
             if (! g.clipRegionIntersects (box))
                 continue;
             juce::Graphics::ScopedSaveState noteOnly (g);
-            g.reduceClipRegion (box);
+            if (! g.reduceClipRegion (box))
+                continue;
             fillGradient (g, r, juce::Colour (0xffffd194), juce::Colour (0xffff8747), juce::jmin (0.48f * r.getWidth(), 2.0f));
             g.setColour (juce::Colour (0xffd75d36));
             g.drawRoundedRectangle (r, 2.0f, 1.0f);

@@ -70,12 +70,12 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
 
     refreshSounds();
     sync();
-    startTimerHz (40);
+    frames = juce::VBlankAttachment (this, [this] { frame(); });
 }
 
 Surface::~Surface()
 {
-    stopTimer();
+    frames = {};
     soundList.setModel (nullptr);
     setLookAndFeel (nullptr);
     tempoAttachment.reset();

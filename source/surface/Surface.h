@@ -32,8 +32,7 @@ namespace kelvo
 class Surface : public juce::Component,
                 public juce::DragAndDropContainer,
                 private juce::ListBoxModel,
-                private juce::ScrollBar::Listener,
-                private juce::Timer
+                private juce::ScrollBar::Listener
 {
 public:
     enum class View { steps, midi, pad, audio };
@@ -189,7 +188,11 @@ private:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
-    void timerCallback() override;
+
+    // The display's frames drive the editor's tick (Sync.cpp): the repaints it asks for are
+    // painted in the same frame, and a tick that finds nothing to do wakes nothing up.
+    void frame();
+    void tick();
 
     // Construction, one group of controls at a time (Surface.cpp).
     void buildToolbar();
@@ -281,6 +284,7 @@ private:
     float shownTempo = -1.0f;
     float shownPlayhead = -1.0f;
     int lastStep = -1;
+    double lastTick = 0.0;
 
     juce::StringArray collections;
     std::vector<int> filtered;
@@ -402,6 +406,8 @@ private:
     static void clearSlot (Sequence&, int track);
 
     std::unique_ptr<juce::FileChooser> chooser;
+
+    juce::VBlankAttachment frames; // last: detached before anything it reaches goes
     //==============================================================================================
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)

@@ -217,7 +217,18 @@ bool Surface::inWindow() const noexcept
     return c->isVisible() && c->getPeer() != nullptr;
 }
 
-void Surface::timerCallback()
+// The tick runs on every other frame at 60 Hz (every third at 100 Hz): the playhead moves
+// evenly, and the repaints stay at a rate the eye does not tell from a faster one.
+void Surface::frame()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastTick < 22.0)
+        return;
+    lastTick = now;
+    tick();
+}
+
+void Surface::tick()
 {
     if (! isEnabled() || ! inWindow())
         return;

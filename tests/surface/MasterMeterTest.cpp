@@ -6,7 +6,7 @@ using namespace kelvo;
 
 // The meter repaints only what differs from the picture it last painted: each changed run of
 // segments and each changed readout, in its own coordinates (segments 9.5 pixels apart from x 30,
-// the left channel's at y 6, the right's at y 26, 11 high; the readouts at x 422..511).
+// the left channel's at y 6, the right's at y 26, 11 high; the readouts at x 422..511, 19 high).
 namespace
 {
 struct Meter
@@ -15,8 +15,8 @@ struct Meter
 
     /** Paints `area` of the meter (all of it by default), as the window would, at `scale` and
         with its origin at `origin` in the window. */
-    void paint (juce::Rectangle<int> area = { 0, 0, MasterMeter::width, MasterMeter::height }, float scale = 1.0f,
-                juce::Point<float> origin = {})
+    void paint (juce::RectangleList<int> area = juce::Rectangle<int> (0, 0, MasterMeter::width, MasterMeter::height),
+                float scale = 1.0f, juce::Point<float> origin = {})
     {
         juce::Image image (juce::Image::ARGB, 1920, 1200, true);
         juce::Graphics g (image);
@@ -36,7 +36,7 @@ juce::Rectangle<int> segments (int channel, int first, int last)
         .getSmallestIntegerContainer();
 }
 
-juce::Rectangle<int> readout (int channel) { return { 422, 1 + 20 * channel, 90, 21 }; }
+juce::Rectangle<int> readout (int channel) { return { 422, 2 + 20 * channel, 90, 19 }; }
 }
 
 TEST (MasterMeter, RepaintsOnlyTheSegmentsAndReadoutsThatChanged)
@@ -73,7 +73,7 @@ TEST (MasterMeter, APartlyRepaintedSegmentIsDrawnWholeNextTime)
     EXPECT_TRUE (m.meter.changedRegions().empty());
 
     // An exposure that covered half of segment 10 of the left channel (x 125..133).
-    m.paint ({ 129, 0, 14, 20 });
+    m.paint (juce::Rectangle<int> (129, 0, 14, 20));
     EXPECT_EQ (m.meter.changedRegions(), std::vector<juce::Rectangle<int>> { segments (0, 10, 10) });
     m.paint (segments (0, 10, 10));
     EXPECT_TRUE (m.meter.changedRegions().empty());
@@ -90,9 +90,18 @@ TEST (MasterMeter, APaintedPictureIsCurrentAtEveryScale)
         Meter m;
         m.left = 0.5f;
         m.right = 0.25f;
-        m.paint ({ 0, 0, MasterMeter::width, MasterMeter::height }, c.scale, c.origin);
+        m.paint (juce::Rectangle<int> (0, 0, MasterMeter::width, MasterMeter::height), c.scale, c.origin);
         EXPECT_TRUE (m.meter.changedRegions().empty()) << c.scale;
         m.left = 0.7079f;
-        EXPECT_EQ (m.meter.changedRegions().size(), 2u) << c.scale;
+        const auto changed = m.meter.changedRegions();
+        EXPECT_EQ (changed.size(), 2u) << c.scale;
+
+        // Painting just those leaves the picture current: the segments inside the regions'
+        // bounding box but outside the regions were not touched.
+        juce::RectangleList<int> regions;
+        for (const auto& r : changed)
+            regions.add (r);
+        m.paint (regions, c.scale, c.origin);
+        EXPECT_TRUE (m.meter.changedRegions().empty()) << c.scale;
     }
 }
