@@ -201,7 +201,8 @@ void StepGrid::playback (float position)
     for (const auto p : { playhead, position })
         if (p >= 0.0f)
         {
-            repaint (playheadColumn (p));
+            for (const auto& r : playheadArea (p))
+                repaint (r);
             repaint (overviewColumn (p));
         }
     playhead = position;
@@ -214,10 +215,13 @@ void StepGrid::playback (float position)
     }
 }
 
-juce::Rectangle<int> StepGrid::playheadColumn (float position) const
+juce::RectangleList<int> StepGrid::playheadArea (float position) const
 {
-    const auto x = stepX (position);
-    return { (int) std::floor (x) - grid::playheadWidth / 2, grid::playheadTop, grid::playheadWidth, grid::playheadHeight };
+    // The head is 10 pixels wide at its top (y 14), the line 1.6 pixels wide down to y 413.
+    const auto x = (int) std::floor (stepX (position));
+    juce::RectangleList<int> area ({ x - grid::playheadWidth / 2, grid::playheadTop, grid::playheadWidth, 9 });
+    area.add ({ x - 2, grid::playheadTop, 5, grid::playheadHeight });
+    return area;
 }
 
 juce::Rectangle<int> StepGrid::overviewColumn (float position) const

@@ -267,9 +267,10 @@ void Surface::followPlayhead (float position)
 {
     if (position == shownPlayhead)
         return;
+    // The 1.5-pixel line's column, from the top of the roll to the bottom of the velocity lane.
     for (const auto p : { shownPlayhead, position })
         if (p >= (float) rollStart && p < (float) (rollStart + 16))
-            repaint (281 + (int) ((float) timelineWidth * (p - (float) rollStart) / 16.0f), 207, 8, 425);
+            repaint (282 + (int) ((float) timelineWidth * (p - (float) rollStart) / 16.0f), 207, 5, 425);
     shownPlayhead = position;
 }
 
