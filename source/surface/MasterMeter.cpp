@@ -37,10 +37,12 @@ int MasterMeter::readoutKey (float db) noexcept
 
 // The meter's own coordinates: its top left corner is 3 pixels above and 4 to the left of the
 // letter L. The rounded segments start half-way into a pixel every other time; their boxes hold
-// every pixel they touch.
+// every pixel they touch, and reach a pixel past their bottom and up to the next segment on the
+// right: the renderer shades a shape's last row and column a little lighter when the region
+// painted ends exactly there.
 juce::Rectangle<int> MasterMeter::segmentBox (int channel, int segment) noexcept
 {
-    return juce::Rectangle<float> (30.0f + 9.5f * (float) segment, 6.0f + 20.0f * (float) channel, 8.0f, 11.0f)
+    return juce::Rectangle<float> (30.0f + 9.5f * (float) segment, 6.0f + 20.0f * (float) channel, 9.0f, 12.0f)
         .getSmallestIntegerContainer();
 }
 

@@ -17,10 +17,12 @@ namespace
     }
 
     // The renderer meets every shape with the whole region being painted; a clip of the shape's
-    // own box makes that one rectangle, and a shape outside the region costs nothing.
+    // own box makes that one rectangle, and a shape outside the region costs nothing. The box
+    // keeps a margin: the renderer shades a shape's last column a little lighter when the clip
+    // ends exactly at its right edge.
     void fillGradient (juce::Graphics& g, R r, juce::Colour top, juce::Colour bottom, float corner)
     {
-        const auto box = r.getSmallestIntegerContainer();
+        const auto box = r.getSmallestIntegerContainer().expanded (2);
         if (! g.clipRegionIntersects (box))
             return;
         const juce::Graphics::ScopedSaveState state (g);

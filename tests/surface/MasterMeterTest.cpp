@@ -5,8 +5,8 @@
 using namespace kelvo;
 
 // The meter repaints only what differs from the picture it last painted: each changed run of
-// segments and each changed readout, in its own coordinates (segments 9.5 pixels apart from x 30,
-// the left channel's at y 6, the right's at y 26, 11 high; the readouts at x 422..511, 19 high).
+// segments and each changed readout, in its own coordinates (segments 9.5 pixels apart from x 30, each
+// region reaching to the next segment, the left channel's at y 6, the right's at y 26, 12 high; the readouts at x 422..511, 19 high).
 namespace
 {
 struct Meter
@@ -32,7 +32,7 @@ struct Meter
 juce::Rectangle<int> segments (int channel, int first, int last)
 {
     const auto y = 6 + 20 * channel;
-    return juce::Rectangle<float> (30.0f + 9.5f * (float) first, (float) y, 9.5f * (float) (last - first) + 8.0f, 11.0f)
+    return juce::Rectangle<float> (30.0f + 9.5f * (float) first, (float) y, 9.5f * (float) (last - first) + 9.0f, 12.0f)
         .getSmallestIntegerContainer();
 }
 
@@ -72,8 +72,8 @@ TEST (MasterMeter, APartlyRepaintedSegmentIsDrawnWholeNextTime)
     m.paint();
     EXPECT_TRUE (m.meter.changedRegions().empty());
 
-    // An exposure that covered half of segment 10 of the left channel (x 125..133).
-    m.paint (juce::Rectangle<int> (129, 0, 14, 20));
+    // An exposure that covered half of segment 10 of the left channel (x 125..133) and all of 11.
+    m.paint (juce::Rectangle<int> (129, 0, 15, 20));
     EXPECT_EQ (m.meter.changedRegions(), std::vector<juce::Rectangle<int>> { segments (0, 10, 10) });
     m.paint (segments (0, 10, 10));
     EXPECT_TRUE (m.meter.changedRegions().empty());
