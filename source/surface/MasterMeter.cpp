@@ -111,7 +111,10 @@ void MasterMeter::paint (juce::Graphics& g)
             const bool lit = isLit (i, db);
             g.setColour (! lit ? dark : i <= 32 ? ui::mint : i <= 37 ? ui::amber : red);
             g.fillRoundedRectangle ({ 30.0f + 9.5f * (float) i, 6.0f + dy, 8.0f, 11.0f }, 1.0f);
-            s.lit[(size_t) i] = g.getClipBounds().contains (box) ? (lit ? 1 : 0) : unknown;
+            // Part of a segment drawn in a new state leaves it neither lit nor dark on screen.
+            const std::int8_t drawn = lit ? 1 : 0;
+            if (s.lit[(size_t) i] != drawn)
+                s.lit[(size_t) i] = g.getClipBounds().contains (box) ? drawn : unknown;
         }
 
         const auto box = readoutBox (m);
@@ -122,7 +125,8 @@ void MasterMeter::paint (juce::Graphics& g)
             continue;
         ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
                    { 424, 2 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
-        s.readout = g.getClipBounds().contains (box) ? readoutKey (db) : unknownReadout;
+        if (s.readout != readoutKey (db))
+            s.readout = g.getClipBounds().contains (box) ? readoutKey (db) : unknownReadout;
     }
 }
 

@@ -16,8 +16,8 @@ namespace kelvo
     It paints the levels as they are when it paints, and remembers what each segment and readout
     shows on screen; `refresh` (the editor's timer) compares the current levels with that and
     repaints each changed run of segments and each changed readout as a region of its own, and
-    nothing while the picture is current. A repaint that covered only part of a segment leaves
-    the segment marked unknown, so the next refresh draws it whole. */
+    nothing while the picture is current. A repaint that drew part of a segment in a new state
+    leaves the segment marked unknown, so the next refresh draws it whole. */
 class MasterMeter : public juce::Component
 {
 public:

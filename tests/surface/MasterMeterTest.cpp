@@ -72,10 +72,21 @@ TEST (MasterMeter, APartlyRepaintedSegmentIsDrawnWholeNextTime)
     m.paint();
     EXPECT_TRUE (m.meter.changedRegions().empty());
 
-    // An exposure that covered half of segment 10 of the left channel (x 125..133) and all of 11.
-    m.paint (juce::Rectangle<int> (129, 0, 15, 20));
-    EXPECT_EQ (m.meter.changedRegions(), std::vector<juce::Rectangle<int>> { segments (0, 10, 10) });
-    m.paint (segments (0, 10, 10));
+    // An exposure that covers half of segment 10 of the left channel (x 125..133) and all of 11
+    // draws them as they are: the picture stays current.
+    const juce::Rectangle<int> exposure (129, 0, 15, 20);
+    m.paint (exposure);
+    EXPECT_TRUE (m.meter.changedRegions().empty());
+
+    // The same exposure after the level fell silent: 11 is dark, half of 10 is, and 10 is drawn
+    // whole with the rest.
+    m.left = 0.0f;
+    m.paint (exposure);
+    const std::vector<juce::Rectangle<int>> rest { segments (0, 0, 10), segments (0, 12, 35), readout (0) };
+    EXPECT_EQ (m.meter.changedRegions(), rest);
+    m.paint (segments (0, 0, 10));
+    m.paint (segments (0, 12, 35));
+    m.paint (readout (0));
     EXPECT_TRUE (m.meter.changedRegions().empty());
 }
 
