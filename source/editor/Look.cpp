@@ -139,6 +139,8 @@ bool meets (juce::Graphics& g, juce::Rectangle<int> area)
 {
     if (! g.clipRegionIntersects (area))
         return false;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        return true; // unscaled, the answer above was for the region itself
     g.saveState();
     const auto inside = g.reduceClipRegion (area);
     g.restoreState();
