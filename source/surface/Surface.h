@@ -284,7 +284,7 @@ private:
     float shownTempo = -1.0f;
     float shownPlayhead = -1.0f;
     int lastStep = -1;
-    double lastTick = 0.0;
+    double nextTick = 0.0; // when the next frame may tick, in milliseconds
 
     juce::StringArray collections;
     std::vector<int> filtered;

@@ -217,14 +217,14 @@ bool Surface::inWindow() const noexcept
     return c->isVisible() && c->getPeer() != nullptr;
 }
 
-// The tick runs on every other frame at 60 Hz (every third at 100 Hz): the playhead moves
-// evenly, and the repaints stay at a rate the eye does not tell from a faster one.
+// 40 ticks a second on average, each on a frame of the display (at 60 Hz two frames apart, then
+// one); after a stall the count starts again from now.
 void Surface::frame()
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
-    if (now - lastTick < 22.0)
+    if (now < nextTick)
         return;
-    lastTick = now;
+    nextTick = juce::jmax (nextTick + 25.0, now);
     tick();
 }
 
