@@ -165,7 +165,7 @@ void panel (juce::Graphics& g, juce::Rectangle<float> area, bool raised)
     const auto shadowed = juce::Rectangle<int>::leftTopRightBottom (
         (int) std::floor (x - 3.0f), (int) std::floor (y - 3.0f),
         (int) std::ceil (area.getRight() + 3.0f), (int) std::ceil (area.getBottom() + 3.0f));
-    if (! g.clipRegionIntersects (shadowed))
+    if (! meets (g, shadowed))
         return;
 
     g.setColour (juce::Colours::black.withAlpha (0.55f));
