@@ -218,13 +218,15 @@ bool Surface::inWindow() const noexcept
 }
 
 // 40 ticks a second on average, each on a frame of the display (at 60 Hz two frames apart, then
-// one); after a stall the count starts again from now.
+// one); after a stall the count starts again from now. At 30 a second (every other frame at
+// 60 Hz) a playing window costs about a quarter less.
 void Surface::frame()
 {
+    constexpr double ticksPerSecond = 40.0;
     const auto now = juce::Time::getMillisecondCounterHiRes();
     if (now < nextTick)
         return;
-    nextTick = juce::jmax (nextTick + 25.0, now);
+    nextTick = juce::jmax (nextTick + 1000.0 / ticksPerSecond, now);
     tick();
 }
 
