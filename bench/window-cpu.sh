@@ -9,6 +9,22 @@
 #
 #   usage: bench/window-cpu.sh PATH_TO_STANDALONE_APP [SECONDS=10] [RUNS=5] [SIZES="1620x800 1920x1200"]
 #   e.g.   bench/window-cpu.sh "build/KelvoLab_artefacts/Release/Standalone/Kelvo Lab"
+#
+# Measured on the shared 15-core machine (load average 9 to 16), medians of 5 x 10 s, per cent
+# of one core for the message thread, playing / stopped (the AUDIO view without a clip):
+#                 STEPS        MIDI         PAD          AUDIO
+#   before
+#   1620 x 800    7.4 / 0.8    6.3 / 1.0    2.4 / 0.9    15.6 / 1.2
+#   1920 x 1200   13.4 / 1.1   10.0 / 1.1   3.9 / 1.2    25.2 / 1.2
+#   after (meter segments, playhead columns and the audio cursor repainted on their own, exact
+#   partial-repaint checks, image copies limited to the region, ticks on the display's frames)
+#   1620 x 800    3.5 / 1.0    3.4 / 1.1    2.4 / 1.0    2.1 / 1.0
+#   1920 x 1200   4.0 / 1.0    3.6 / 0.8    2.1 / 0.9    2.5 / 0.8
+# Stopped, nothing is painted at all: what is left is the framework's own idle work on the
+# message thread (its 60 Hz frame timer, the tooltip window's pointer query over the X
+# connection, the parameter tree's flush timer, the wake-ups of its timer thread), about 1 % here.
+# At 30 ticks a second instead of 40 the playing figures fall by about a quarter (2.5 / 2.5 /
+# 1.9 / 1.9 at 1620 x 800).
 source "$(dirname "$0")/../tests/app/session.sh"
 need Xvfb jackd jack_lsp xdotool
 
