@@ -23,8 +23,8 @@
 # Stopped, nothing is painted at all: what is left is the framework's own idle work on the
 # message thread (its 60 Hz frame timer, the tooltip window's pointer query over the X
 # connection, the parameter tree's flush timer, the wake-ups of its timer thread), about 1 % here.
-# At 30 ticks a second instead of 40 the playing figures fall by about a quarter (2.5 / 2.5 /
-# 1.9 / 1.9 at 1620 x 800).
+# An earlier build ticking 30 times a second gave 3.4 / 2.5 / 1.9 / 1.9 playing at 1620 x 800:
+# within the noise of these figures for STEPS, lower for MIDI.
 source "$(dirname "$0")/../tests/app/session.sh"
 need Xvfb jackd jack_lsp xdotool
 

@@ -218,8 +218,7 @@ bool Surface::inWindow() const noexcept
 }
 
 // 40 ticks a second on average, each on a frame of the display (at 60 Hz two frames apart, then
-// one); after a stall the count starts again from now. At 30 a second (every other frame at
-// 60 Hz) a playing window costs about a quarter less.
+// one); after a stall the count starts again from now.
 void Surface::frame()
 {
     constexpr double ticksPerSecond = 40.0;
