@@ -400,7 +400,12 @@ void StepGrid::paintPlayhead (juce::Graphics& g) const
     if (playhead < 0.0f || playhead < (float) shown.firstStep || playhead > (float) (shown.firstStep + shown.visibleSteps))
         return;
 
+    // Drawn within its own area, so that the renderer meets it with two rectangles however many
+    // the region being painted holds.
     const auto x = stepX (playhead);
+    const juce::Graphics::ScopedSaveState columnOnly (g);
+    if (! g.reduceClipRegion (playheadArea (playhead)))
+        return;
     g.setColour (ui::ink);
     g.drawLine (x, grid::playheadLineTop, x, grid::playheadLineBottom, 1.6f);
 

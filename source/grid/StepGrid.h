@@ -184,7 +184,9 @@ private:
     int trackAtRow (int row) const;
     bool isAudio (int track) const;
     float stepX (double step) const;
-    juce::Rectangle<int> playheadColumn (float position) const;
+    /** The pixels the playhead at `position` covers: its head, and a narrow column for its line. */
+    juce::RectangleList<int> playheadArea (float position) const;
+    juce::Rectangle<int> overviewColumn (float position) const;
 
     // Mouse modes and keys.
     void pressOverview (const juce::MouseEvent&);

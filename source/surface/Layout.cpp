@@ -63,6 +63,7 @@ void Surface::resized()
     redoButton.setBounds (79, 751, 62, 29);
     masterSlider.setBounds (302, 752, h + 190, 32);
     punchSlider.setBounds (h + 593, 742, 46, 46);
+    meter.setBounds (W - 540, 743, MasterMeter::width, MasterMeter::height);
 }
 
 //==================================================================================================

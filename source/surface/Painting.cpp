@@ -9,13 +9,25 @@ namespace
     using R = juce::Rectangle<float>;
     constexpr auto left = juce::Justification::centredLeft;
 
-    bool meets (const juce::Graphics& g, float x, float y, float w, float h)
+    // Whether the region being painted meets an area: its rectangles, not their bounding box, which
+    // for a playhead column and a meter segment painted together covers half the window.
+    bool meets (juce::Graphics& g, float x, float y, float w, float h)
     {
-        return g.getClipBounds().intersects (R (x, y, w, h).getSmallestIntegerContainer());
+        return ui::meets (g, R (x, y, w, h).getSmallestIntegerContainer());
     }
 
+    // The renderer meets every shape with the whole region being painted; a clip of the shape's
+    // own box makes that one rectangle, and a shape outside the region costs nothing. The box
+    // keeps a margin: the renderer shades a shape's last column a little lighter when the clip
+    // ends exactly at its right edge.
     void fillGradient (juce::Graphics& g, R r, juce::Colour top, juce::Colour bottom, float corner)
     {
+        const auto box = r.getSmallestIntegerContainer().expanded (2);
+        if (! g.clipRegionIntersects (box))
+            return;
+        const juce::Graphics::ScopedSaveState state (g);
+        if (! g.reduceClipRegion (box))
+            return;
         g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
         g.fillRoundedRectangle (r, corner);
     }
@@ -68,11 +80,7 @@ void Surface::paint (juce::Graphics& g)
         b.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (b, e);
     }
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
-    }
+    ui::copyImage (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
 
     if (meets (g, 5, 735, (float) width - 10, 61))
         paintOutput (g, (float) e);
@@ -219,6 +227,12 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
             if (! step.on || step.pitch < pitchFloor || step.pitch > pitchFloor + 24)
                 continue;
             const auto r = noteRect (k, step);
+            const auto box = r.expanded (2.0f).getSmallestIntegerContainer();
+            if (! g.clipRegionIntersects (box))
+                continue;
+            juce::Graphics::ScopedSaveState noteOnly (g);
+            if (! g.reduceClipRegion (box))
+                continue;
             fillGradient (g, r, juce::Colour (0xffffd194), juce::Colour (0xffff8747), juce::jmin (0.48f * r.getWidth(), 2.0f));
             g.setColour (juce::Colour (0xffd75d36));
             g.drawRoundedRectangle (r, 2.0f, 1.0f);
@@ -248,10 +262,13 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
         fillGradient (g, { x + 2.0f, lane.getBottom() - v, 6.0f, v }, ui::amber, juce::Colour (0xffc36234), 2.0f);
     }
 
-    const auto d = processor.playhead.load() - (float) rollStart;
-    if (d >= 0.0f && d < 16.0f)
+    // The playhead where the timer last put it, which is where its next move erases it.
+    const auto d = shownPlayhead - (float) rollStart;
+    if (shownPlayhead >= 0.0f && d >= 0.0f && d < 16.0f)
     {
         const auto x = geometry.positionX (d);
+        const juce::Graphics::ScopedSaveState lineOnly (g);
+        g.reduceClipRegion (R (x - 2.0f, (float) Roll::top - 1.0f, 4.0f, lane.getBottom() - (float) Roll::top + 3.0f).getSmallestIntegerContainer());
         g.setColour (juce::Colour (0xffffcc83));
         g.drawLine (x, (float) Roll::top, x, lane.getBottom(), 1.5f);
     }
@@ -318,7 +335,7 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
 }
 
 //==================================================================================================
-// The output panel itself belongs to the backdrop; this draws what lies on it.
+// The output panel itself belongs to the backdrop; this draws what lies on it but the meter.
 void Surface::paintOutput (juce::Graphics& g, float e)
 {
     const auto half = (float) ((int) e / 2);
@@ -332,27 +349,6 @@ void Surface::paintOutput (juce::Graphics& g, float e)
         const int punch = juce::roundToInt (punchSlider.getValue());
         ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", { 647 + half, 762, 83, 24 }, 17,
                    punch != 0 ? ui::amber : ui::ink, true, left);
-    }
-
-    if (! meets (g, 740 + e, 743, 522, 52))
-        return;
-
-    const float levels[] { processor.levelLeft.load(), processor.levelRight.load() };
-    const char* const names[] { "L", "R" };
-    for (int m = 0; m < 2; ++m)
-    {
-        const auto dy = 20.0f * (float) m;
-        const auto level = levels[m];
-        const auto db = level > 0.0f ? juce::jmax (20.0f * std::log10 (level), -60.0f) : -60.0f;
-        ui::label (g, names[m], { 744 + e, 747 + dy, 20, 19 }, 13, ui::muted, true, left);
-        for (int i = 0; i < 40; ++i)
-        {
-            const bool lit = 1.5f * (float) i - 60.0f < db;
-            g.setColour (! lit ? juce::Colour (0xff2e394f) : i <= 32 ? ui::mint : i <= 37 ? ui::amber : juce::Colour (0xffff7e79));
-            g.fillRoundedRectangle ({ 770 + e + 9.5f * (float) i, 749 + dy, 8, 11 }, 1.0f);
-        }
-        ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
-                   { 1164 + e, 745 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
     }
 }
 

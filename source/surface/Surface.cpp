@@ -62,12 +62,12 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
 
     refreshSounds();
     sync();
-    startTimerHz (40);
+    frames = juce::VBlankAttachment (this, [this] { frame(); });
 }
 
 Surface::~Surface()
 {
-    stopTimer();
+    frames = {};
     soundList.setModel (nullptr);
     setLookAndFeel (nullptr);
     tempoAttachment.reset();
@@ -298,6 +298,7 @@ void Surface::buildMasterSection()
     masterSlider.setTooltip ("Master output");
     masterSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 495, 745, 90, 45); };
     addAndMakeVisible (masterSlider);
+    addAndMakeVisible (meter);
 
     ui::makeKnob (punchSlider, ui::Knob::stepValue, this);
     punchSlider.setName ("Master Punch");

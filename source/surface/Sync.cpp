@@ -226,7 +226,19 @@ bool Surface::inWindow() const noexcept
     return c->isVisible() && c->getPeer() != nullptr;
 }
 
-void Surface::timerCallback()
+// 40 ticks a second on average, each on a frame of the display (at 60 Hz two frames apart, then
+// one); after a stall the count starts again from now.
+void Surface::frame()
+{
+    constexpr double ticksPerSecond = 40.0;
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now < nextTick)
+        return;
+    nextTick = juce::jmax (nextTick + 1000.0 / ticksPerSecond, now);
+    tick();
+}
+
+void Surface::tick()
 {
     if (! isEnabled() || ! inWindow())
         return;
@@ -238,13 +250,7 @@ void Surface::timerCallback()
     const int step = processor.currentStep.load();
     playButton.setToggleState (step >= 0, juce::dontSendNotification);
 
-    const int left = meterValue (processor.levelLeft.load()), right = meterValue (processor.levelRight.load());
-    if (left != meterLeft || right != meterRight)
-    {
-        meterLeft = left;
-        meterRight = right;
-        repaint (getWidth() <= 1280 ? 740 : getWidth() - 540, 744, 521, 50);
-    }
+    meter.refresh();
 
     if (syncedHostTempo)
     {
@@ -260,21 +266,23 @@ void Surface::timerCallback()
         audioPanel.refreshCursor();
     else if (view == View::pad)
         pads.tick (juce::Time::getMillisecondCounter(), (step >= 0) != (lastStep >= 0));
+    else if (view == View::steps)
+        grid.playback (processor.playhead.load());
     else
-    {
-        const float playhead = processor.playhead.load();
-        if (view == View::steps)
-            grid.playback (playhead);
-        else if (playhead != shownPlayhead)
-        {
-            for (const auto p : { shownPlayhead, playhead })
-                if (p >= (float) rollStart && p < (float) (rollStart + 16))
-                    repaint (RollGeometry::playheadColumn (roll().positionX (p - (float) rollStart)));
-            shownPlayhead = playhead;
-        }
-    }
+        followPlayhead (processor.playhead.load());
 
     lastStep = step;
+}
+
+void Surface::followPlayhead (float position)
+{
+    if (position == shownPlayhead)
+        return;
+    // The 1.5-pixel line's column, from the top of the roll to the bottom of the velocity lane.
+    for (const auto p : { shownPlayhead, position })
+        if (p >= (float) rollStart && p < (float) (rollStart + 16))
+            repaint (RollGeometry::playheadColumn (roll().positionX (p - (float) rollStart)));
+    shownPlayhead = position;
 }
 
 } // namespace kelvo

@@ -46,25 +46,31 @@ double AudioPanel::playPosition() const
     return r.reverse ? r.end - 1 - p : r.first + p;
 }
 
+int AudioPanel::cursorColumn() const
+{
+    if (! hasMedia())
+        return -1;
+    const auto p = playPosition();
+    if (p < 0.0)
+        return -1;
+    const auto x = (int) xOf (p);
+    const auto box = area.getSmallestIntegerContainer();
+    return x >= box.getX() && x < box.getRight() ? x : -1;
+}
+
 void AudioPanel::refreshCursor()
 {
-    double position = processor->playhead.load();
-    bool isClip = false;
-    if (track < 0)
-        buttons[audition].setToggleState (false, juce::dontSendNotification);
-    else
-    {
-        isClip = processor->cursorTrack.load() == track;
-        buttons[audition].setToggleState (isClip, juce::dontSendNotification);
-        if (isClip)
-            position = processor->cursorPosition.load();
-    }
-    if (position != shownCursor || isClip != shownCursorIsClip)
-    {
-        shownCursor = position;
-        shownCursorIsClip = isClip;
-        repaint (area.getSmallestIntegerContainer());
-    }
+    buttons[audition].setToggleState (track >= 0 && processor->cursorTrack.load() == track, juce::dontSendNotification);
+
+    // Only the column the cursor leaves and the one it enters, each a region of its own.
+    const auto column = cursorColumn();
+    if (column == shownColumn)
+        return;
+    const auto box = area.getSmallestIntegerContainer();
+    for (const auto x : { shownColumn, column })
+        if (x >= 0)
+            repaint (box.withX (x).withWidth (1));
+    shownColumn = column;
 }
 
 void AudioPanel::drawWaveform (juce::Graphics& g)
@@ -147,8 +153,9 @@ void AudioPanel::paint (juce::Graphics& g)
             if (endFade != 0)
                 g.drawLine (xOf (r.end - endFade), top + 20.0f, outX, bottom, 1.5f);
 
-            if (const auto p = playPosition(); p >= 0.0)
-                g.drawVerticalLine ((int) xOf (p), top, bottom);
+            // The cursor where the timer last put it, which is where its next move erases it.
+            if (shownColumn >= 0)
+                g.drawVerticalLine (shownColumn, top, bottom);
 
             const auto times = timeLabels (view, r.media->sampleRate);
             for (size_t i = 0; i < times.size(); ++i)

@@ -530,6 +530,7 @@ TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
     selectRange (4000, 5000);
     processor.cursorTrack = 0; // the clip sounding, at source sample 6000
     processor.cursorPosition = 6000.0;
+    panel->refreshCursor(); // the editor's timer: the panel shows the cursor where it last saw it
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("KELVO_SHOT_DIR", {}); dir.isNotEmpty())
     {
@@ -625,4 +626,24 @@ TEST_F (Clip, PastingAtOutMovesOutPastThePastedAudio)
         EXPECT_EQ (panel->getSelection(), juce::Range<int> (c.at, c.at + 100));
         expectValid();
     }
+}
+
+TEST_F (Clip, TheCursorIsDrawnWhereTheTimerLastSawIt)
+{
+    // The timer saw the clip sounding at sample 6000; it has played on since, and the panel is
+    // painted whole: the cursor is where the timer's next look erases it.
+    const juce::Colour cursor (0xFFECC284);
+    processor.cursorTrack = 0;
+    processor.cursorPosition = 6000.0;
+    panel->refreshCursor();
+    processor.cursorPosition = 3000.0;
+    const auto seen = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (seen.getPixelAt ((int) xAt (6000), 110), cursor);
+    EXPECT_NE (seen.getPixelAt ((int) xAt (3000), 110), cursor);
+
+    panel->refreshCursor();
+    const auto moved = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    EXPECT_NE (moved.getPixelAt ((int) xAt (6000), 110), cursor);
+    EXPECT_EQ (moved.getPixelAt ((int) xAt (3000), 110), cursor);
+    processor.cursorTrack = -1;
 }
