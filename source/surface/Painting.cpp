@@ -82,12 +82,12 @@ void Surface::paint (juce::Graphics& g)
     }
     ui::copyImage (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
 
-    if (meets (g, 5, 735, (float) width - 10, 61))
+    if (ui::meets (g, OutputGeometry { e }.panel().getSmallestIntegerContainer()))
         paintOutput (g, (float) e);
     if (g.getClipBounds().getY() >= 729)
         return;
 
-    if (g.getClipBounds().intersects (ToolbarGeometry { width }.area()) || meets (g, 5, 75, 202, 650))
+    if (ui::meets (g, ToolbarGeometry { width }.area()) || meets (g, 5, 75, 202, 650))
         paintTopBar (g, e);
 
     if (meets (g, 215, 75, (float) e + 839, 650))
@@ -97,7 +97,7 @@ void Surface::paint (juce::Graphics& g)
 void Surface::paintBackdrop (juce::Graphics& g, int e)
 {
     g.fillAll (ui::backdrop);
-    ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
+    ui::panel (g, OutputGeometry { e }.panel(), true);
     ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
     ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
     const ToolbarGeometry toolbar { 1280 + e };
@@ -338,16 +338,15 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
 // The output panel itself belongs to the backdrop; this draws what lies on it but the meter.
 void Surface::paintOutput (juce::Graphics& g, float e)
 {
-    const auto half = (float) ((int) e / 2);
-
-    if (meets (g, 0, 735, e + 739, 61))
+    const OutputGeometry output { (int) e };
+    if (ui::meets (g, output.texts().getSmallestIntegerContainer()))
     {
-        ui::label (g, "OUTPUT", { 151, 745, 90, 41 }, 19, ui::ink, true, left);
-        ui::label (g, "Master", { 244, 745, 58, 41 }, 16, ui::muted, false, left);
-        ui::label (g, juce::String (masterSlider.getValue(), 1) + " dB", { 499 + half, 748, 83, 35 }, 16, ui::ink, true, left);
-        ui::label (g, "PUNCH", { 647 + half, 744, 80, 20 }, 12, ui::muted, true, left);
+        ui::label (g, "OUTPUT", OutputGeometry::title(), 19, ui::ink, true, left);
+        ui::label (g, "Master", OutputGeometry::masterCaption(), 16, ui::muted, false, left);
+        ui::label (g, juce::String (masterSlider.getValue(), 1) + " dB", output.masterReadout(), 16, ui::ink, true, left);
+        ui::label (g, "PUNCH", output.punchCaption(), 12, ui::muted, true, left);
         const int punch = juce::roundToInt (punchSlider.getValue());
-        ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", { 647 + half, 762, 83, 24 }, 17,
+        ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", output.punchValue(), 17,
                    punch != 0 ? ui::amber : ui::ink, true, left);
     }
 }

@@ -296,7 +296,7 @@ void Surface::buildMasterSection()
     masterSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     masterSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     masterSlider.setTooltip ("Master output");
-    masterSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 495, 745, 90, 45); };
+    masterSlider.onValueChange = [this] { repaint (OutputGeometry { layoutWidth() - 1280 }.masterReadoutRepaint()); };
     addAndMakeVisible (masterSlider);
     addAndMakeVisible (meter);
 
@@ -304,7 +304,7 @@ void Surface::buildMasterSection()
     punchSlider.setName ("Master Punch");
     punchSlider.setTooltip ("Soften or emphasise drum attacks. Double-click to reset.");
     punchSlider.setTextValueSuffix ("%");
-    punchSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 643, 744, 90, 46); };
+    punchSlider.onValueChange = [this] { repaint (OutputGeometry { layoutWidth() - 1280 }.punchRepaint()); };
     addAndMakeVisible (punchSlider);
     punchAttachment = std::make_unique<Attachment> (processor.parameters, "punch", punchSlider);
     punchSlider.setDoubleClickReturnValue (true, 0.0);

@@ -12,6 +12,7 @@
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 #include "surface/ExportSettings.h"
+#include "surface/OutputGeometry.h"
 #include "surface/RollGeometry.h"
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
