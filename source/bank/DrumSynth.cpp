@@ -14,7 +14,16 @@
 // sounds at the same time position, share the terms whose inputs are equal; sines, the
 // saturation and the decays are computed by the fast forms below, within 1e-12 of the C
 // library's.
-#if defined (__x86_64__) && defined (__GNUC__) && defined (__ELF__)
+// The AVX2 copy is picked by an ifunc resolver, which runs before ThreadSanitizer's runtime is up
+// (a crash at start): that build takes the default copy only.
+#if defined (__SANITIZE_THREAD__)
+ #define KELVO_SYNTH_NO_CLONES 1
+#elif defined (__has_feature)
+ #if __has_feature (thread_sanitizer)
+  #define KELVO_SYNTH_NO_CLONES 1
+ #endif
+#endif
+#if defined (__x86_64__) && defined (__GNUC__) && defined (__ELF__) && ! defined (KELVO_SYNTH_NO_CLONES)
  #define KELVO_SYNTH_CLONES __attribute__ ((target_clones ("avx2", "default")))
  #define KELVO_SYNTH_INLINE inline __attribute__ ((always_inline))
 #else
