@@ -62,8 +62,13 @@ public:
     void loadProgram (int index);
 
     /** Reads a state written by getStateInformation (or a preset file); true when it was
-        accepted and applied, false (and nothing changed) otherwise. */
+        accepted and applied, false (and nothing changed) otherwise. A user sound that could not
+        be read leaves its track silent and leaves a notice for the editor. */
     bool restore (const void* data, int size);
+
+    /** Moves the one-sentence notices of the last restores (damaged sounds) into `into`. Any
+        thread but the audio thread. */
+    void takeNotices (juce::StringArray& into);
 
     //==============================================================================================
     /** The parameter list in the host's order. */
@@ -173,6 +178,10 @@ private:
     /** Audio thread: copies what changed in `edited` into `live`, if the lock is free. */
     void pickUpEdits() noexcept;
 
+    /** Audio thread, holding the edit lock: frees the voices that play a user sound the next
+        pick-up drops from every track, before the message thread may let go of it. */
+    void stopDroppedSounds() noexcept;
+
     /** Copies `from` into the private pages of `live` (stamps that differ only). */
     void copyIntoLive (const Sequence& from) noexcept;
 
@@ -214,6 +223,9 @@ private:
     std::uint32_t epoch = 1;
     bool dirty = false;
     std::vector<std::shared_ptr<const AudioRegion>> retired;
+    std::vector<std::shared_ptr<const UserSound>> retiredSounds;
+    juce::SpinLock noticeLock;
+    juce::StringArray notices;
     PadRecording recording;
 
     // The audio thread's copy.

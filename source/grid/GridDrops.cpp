@@ -188,7 +188,7 @@ void StepGrid::fileDragEnter (const juce::StringArray&, int, int)
 void StepGrid::fileDragMove (const juce::StringArray&, int, int) {}
 void StepGrid::fileDragExit (const juce::StringArray&) {}
 
-void StepGrid::filesDropped (const juce::StringArray& files, int, int)
+void StepGrid::filesDropped (const juce::StringArray& files, int x, int y)
 {
     if (files.size() != 1)
         return refuseDrop ("Drop one audio file at a time.");
@@ -198,6 +198,12 @@ void StepGrid::filesDropped (const juce::StringArray& files, int, int)
         return refuseDrop ("Drop one audio file, not a folder.");
     if (! file.existsAsFile())
         return refuseDrop ("The dropped file no longer exists.");
+
+    // With Alt held, a file dropped on a sound track's name becomes that track's sound.
+    if (const auto t = targetAt ({ x, y }, DragSource::sound);
+        t.kind == Target::Kind::replace && onSoundFileDropped != nullptr
+        && juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown())
+        return onSoundFileDropped (t.index, file);
 
     if (onFileDropped != nullptr)
         onFileDropped (file);

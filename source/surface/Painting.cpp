@@ -1,5 +1,7 @@
 #include "Surface.h"
 
+#include "bank/UserSound.h"
+
 #include <cmath>
 
 namespace kelvo
@@ -32,11 +34,10 @@ namespace
 
 juce::String Surface::soundName (int track) const
 {
-    const auto& sounds = processor.bank->sounds;
     if (track < 0 || track >= sequence.tracks)
         return {};
-    const auto lane = sequence.lanes[(size_t) track];
-    return lane >= 0 && lane < (int) sounds.size() ? sounds[(size_t) lane].name : juce::String();
+    const auto* sound = trackSound (sequence, *processor.bank, track);
+    return sound != nullptr ? sound->name : juce::String();
 }
 
 juce::Rectangle<float> Surface::noteRect (int k, const Step& step) const

@@ -122,6 +122,7 @@ public:
     {
         std::array<Step, limits::steps> steps {};
         std::shared_ptr<const AudioRegion> region;
+        std::shared_ptr<const UserSound> userSound; // in place of the lane's sound
         int lane = -1;
         int cycle = 0;
         std::array<float, params::perTrack> strip {};
@@ -336,6 +337,23 @@ public:
         sounds; an audio track given to a pad becomes a sound track. */
     void assignPad (int pad, int sound);
 
+    /** Makes an audio file the sound of `track` (a sound track, or an audio track that becomes
+        one); with `pad`, of that pad's track, adding tracks up to it as assignPad does. A file
+        that cannot be a sound, or one that would pass the state's limit, changes nothing and
+        shows its one-sentence message. True when the sound was given. */
+    bool loadSoundFile (int track, const juce::File& file, bool pad);
+
+    /** Gives a made user sound to `track` as loadSoundFile does (false and the message when it
+        would pass the state's limit). */
+    bool giveUserSound (int track, std::shared_ptr<const UserSound> sound, bool pad);
+
+    /** Asks for an audio file, then loads it as the sound of `track` (of that pad with `pad`). */
+    void chooseSoundFile (int track, bool pad);
+
+    /** A pad's menu ("Load sound file..."), and what choosing item `id` of it does. */
+    juce::PopupMenu padMenuItems (int pad) const;
+    void padMenuChosen (int pad, int id);
+
     /** Adds an empty audio track at the end and opens the audio view on it. */
     void newAudioTrack();
 
@@ -414,6 +432,7 @@ public:
 
 private:
     void buildTrackHooks();
+    void showNotices();
     bool savePreset (const juce::File& file);
     bool openPreset (const juce::File& file);
     void duplicateBlock();

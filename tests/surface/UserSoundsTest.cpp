@@ -1,0 +1,186 @@
+#include "SurfaceFixture.h"
+
+#include "bank/UserSound.h"
+#include "clips/ClipFiles.h"
+
+using namespace kelvo;
+using namespace kelvo::testing;
+
+namespace
+{
+/** Three sound tracks playing bank sounds 20, 21 and 22; track 1 selected. */
+void threeTracks (SurfaceRig& rig)
+{
+    rig.change ([] (Sequence& s)
+    {
+        s = Sequence();
+        s.tracks = 3;
+        for (int t = 0; t < 3; ++t)
+            s.lanes[(size_t) t] = 20 + t;
+    }, true);
+    rig.surface.sync();
+    rig.access.selectedTrack() = 1;
+    rig.surface.sync();
+}
+
+/** A short WAV file named `name` in a folder of its own. */
+struct SoundFile
+{
+    explicit SoundFile (const juce::String& name, double seconds = 0.1)
+    {
+        folder.createDirectory();
+        file = folder.getChildFile (name);
+        const auto data = wav (ramp (2, (int) (seconds * 8000.0)), 8000.0);
+        file.replaceWithData (data.getData(), data.getSize());
+    }
+    ~SoundFile() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::createTempFile ("sounds");
+    juce::File file;
+};
+
+struct Dialogs
+{
+    explicit Dialogs (Surface& s)
+    {
+        s.launchChooser = [this] (juce::FileChooser&, int, std::function<void (const juce::File&)> chosen) { answer = std::move (chosen); };
+        s.showFailure = [this] (const juce::String& message) { failures.add (message); };
+    }
+    std::function<void (const juce::File&)> answer;
+    juce::StringArray failures;
+};
+}
+
+TEST (SurfaceUserSounds, TheTrackMenuLoadsAFileAsTheTracksSoundAndUndoTakesItBack)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    SoundFile sound ("My snare 02.wav");
+
+    rig.surface.editMenuChosen (menuId (Command::loadSoundFile), rig.surface.menuOrigin());
+    ASSERT_TRUE (dialogs.answer != nullptr);
+    dialogs.answer (sound.file);
+
+    auto s = rig.processor.snapshot();
+    ASSERT_NE (s.userSounds[1], nullptr);
+    EXPECT_EQ (s.userSounds[1]->sound.name, "My snare 02");
+    EXPECT_EQ (s.userSounds[1]->sampleRate, 8000.0);
+    EXPECT_EQ (s.userSounds[0], nullptr);
+    EXPECT_EQ (s.lanes[1], 21);
+    rig.surface.showView (Surface::View::pad);
+    EXPECT_EQ (rig.access.pads().keys[1].label, "My snare 02");
+    EXPECT_TRUE (dialogs.failures.isEmpty());
+
+    rig.surface.historyMove (false);
+    EXPECT_EQ (rig.processor.snapshot().userSounds[1], nullptr);
+
+    // A bank sound chosen for the track afterwards replaces the user sound.
+    rig.surface.historyMove (true);
+    ASSERT_NE (rig.processor.snapshot().userSounds[1], nullptr);
+    rig.access.grid().onReplaceSound (1, 30);
+    s = rig.processor.snapshot();
+    EXPECT_EQ (s.userSounds[1], nullptr);
+    EXPECT_EQ (s.lanes[1], 30);
+}
+
+TEST (SurfaceUserSounds, APadsMenuLoadsAFileOnThePadAddingTracksUpToIt)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    SoundFile sound ("Clap.wav");
+
+    const auto menu = rig.surface.padMenuItems (9);
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Load sound file...");
+
+    rig.surface.padMenuChosen (9, items.getItem().itemID);
+    ASSERT_TRUE (dialogs.answer != nullptr);
+    dialogs.answer (sound.file);
+
+    const auto s = rig.processor.snapshot();
+    EXPECT_EQ (s.tracks, 10);
+    ASSERT_NE (s.userSounds[9], nullptr);
+    EXPECT_EQ (s.userSounds[9]->sound.name, "Clap");
+    EXPECT_EQ (s.lanes[5], PadRecording::defaultPadSounds[5]);
+    rig.surface.showView (Surface::View::pad);
+    EXPECT_EQ (rig.access.pads().keys[9].label, "Clap");
+
+    // Dropping the file on a pad does the same.
+    rig.access.pads().onSoundFile (4, sound.file);
+    EXPECT_NE (rig.processor.snapshot().userSounds[4], nullptr);
+}
+
+TEST (SurfaceUserSounds, AFileThatCannotBeASoundChangesNothingAndSaysWhy)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+
+    SoundFile notAudio ("notes.wav");
+    notAudio.file.replaceWithText ("not audio at all");
+    SoundFile tooLong ("long.wav", 31.0);
+
+    const auto generation = rig.processor.generation.load();
+    struct Case { const juce::File& file; const char* message; };
+    for (const auto& c : { Case { notAudio.file, "Choose a supported mono or stereo file (WAV, AIFF, FLAC or Ogg)." },
+                           Case { tooLong.file, "The sound file is longer than a sound may be (30 seconds, 32 MiB decoded)." } })
+    {
+        dialogs.failures.clear();
+        EXPECT_FALSE (rig.surface.loadSoundFile (1, c.file, false));
+        EXPECT_EQ (dialogs.failures, juce::StringArray (c.message));
+    }
+    EXPECT_EQ (rig.processor.generation.load(), generation);
+    EXPECT_EQ (rig.processor.snapshot().userSounds[1], nullptr);
+}
+
+TEST (SurfaceUserSounds, TrackOperationsCarryTheSound)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    SoundFile sound ("Tom.wav");
+    ASSERT_TRUE (rig.surface.loadSoundFile (1, sound.file, false));
+    const auto user = rig.processor.snapshot().userSounds[1];
+
+    rig.surface.editMenuChosen (menuId (Command::duplicateTrack), rig.surface.menuOrigin());
+    EXPECT_EQ (rig.processor.snapshot().userSounds[3], user);
+
+    rig.access.selectedTrack() = 1;
+    rig.surface.editMenuChosen (menuId (Command::moveUp), rig.surface.menuOrigin());
+    auto s = rig.processor.snapshot();
+    EXPECT_EQ (s.userSounds[0], user);
+    EXPECT_EQ (s.userSounds[1], nullptr);
+
+    rig.access.selectedTrack() = 0;
+    rig.surface.editMenuChosen (menuId (Command::deleteTrack), rig.surface.menuOrigin());
+    s = rig.processor.snapshot();
+    EXPECT_EQ (s.tracks, 3);
+    EXPECT_EQ (s.userSounds[0], nullptr);
+    EXPECT_EQ (s.userSounds[2], user);
+    EXPECT_EQ (s.userSounds[3], nullptr); // the slot the last track left
+}
+
+TEST (SurfaceUserSounds, ADamagedSoundInARestoredStateIsShownOnce)
+{
+    SurfaceRig rig;
+    Dialogs dialogs (rig.surface);
+    juce::String error;
+    auto broken = UserSound::make ("Broken", { { std::vector<float> (100, 0.1f), 1, 127 } }, 44100.0, error);
+    rig.change ([&] (Sequence& s) { s.userSounds[0] = broken; }, true);
+
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    auto root = juce::ValueTree::fromXml (*juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()));
+    auto child = root.getChildWithName ("Sequence").getChildWithName ("UserSound");
+    child.setProperty ("hash", "0123456789abcdef", nullptr);
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*root.createXml(), damaged);
+
+    ASSERT_TRUE (rig.processor.restore (damaged.getData(), (int) damaged.getSize()));
+    rig.surface.sync();
+    rig.surface.sync();
+    EXPECT_EQ (dialogs.failures, juce::StringArray ("The sound \"Broken\" is damaged, so its track is silent."));
+}
