@@ -376,6 +376,13 @@ public:
     /** The preset save (true) or open dialog, then the save or the open. */
     void chooseFile (bool save);
 
+    /** Asks for a drum kit, then imports it. */
+    void chooseKit();
+
+    /** Imports a Hydrogen kit or SFZ file as a new pattern (one undo step); what is missing or
+        ignored is shown in one message. False, with the message, when nothing could be read. */
+    bool importKitFrom (const juce::File& path);
+
     /** What a menu was opened for; its result is ignored once the pattern or the selection has
         moved on. */
     struct MenuOrigin

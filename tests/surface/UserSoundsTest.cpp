@@ -184,3 +184,45 @@ TEST (SurfaceUserSounds, ADamagedSoundInARestoredStateIsShownOnce)
     rig.surface.sync();
     EXPECT_EQ (dialogs.failures, juce::StringArray ("The sound \"Broken\" is damaged, so its track is silent."));
 }
+
+TEST (SurfaceUserSounds, TheFileMenuImportsAKitAsANewPatternInOneUndoStep)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    rig.processor.setParam ("volume2", -12.0f);
+    rig.change ([] (Sequence& s) { s.writeStep (1, 2).on = true; }, true);
+    rig.surface.sync();
+
+    SoundFile kick ("kick.wav");
+    kick.file.copyFileTo (kick.folder.getChildFile ("snare.wav"));
+    const auto sfz = kick.folder.getChildFile ("My kit.sfz");
+    sfz.replaceWithText ("<region> key=38 sample=snare.wav volume=-4\n<region> key=36 sample=kick.wav\n<region> key=40 sample=lost.wav\n");
+
+    const auto menu = rig.surface.fileMenuItems();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    juce::StringArray texts;
+    while (items.next())
+        texts.add (items.getItem().text);
+    EXPECT_TRUE (texts.contains ("Import kit..."));
+
+    rig.surface.fileMenuChosen (3);
+    ASSERT_TRUE (dialogs.answer != nullptr);
+    dialogs.answer (sfz);
+
+    auto s = rig.processor.snapshot();
+    ASSERT_EQ (s.tracks, 2);
+    EXPECT_EQ (s.getTitle(), "My kit");
+    EXPECT_EQ (s.userSounds[0]->sound.name, "kick");
+    EXPECT_EQ (s.userSounds[1]->sound.name, "snare");
+    EXPECT_FALSE (s.step (1, 2).on);
+    EXPECT_FLOAT_EQ (rig.processor.parameters.getRawParameterValue ("volume2")->load(), -4.0f);
+    EXPECT_EQ (dialogs.failures, juce::StringArray ("Imported 2 tracks from My kit; missing: lost.wav."));
+
+    rig.surface.historyMove (false);
+    s = rig.processor.snapshot();
+    EXPECT_EQ (s.tracks, 3);
+    EXPECT_EQ (s.userSounds[0], nullptr);
+    EXPECT_TRUE (s.step (1, 2).on);
+    EXPECT_FLOAT_EQ (rig.processor.parameters.getRawParameterValue ("volume2")->load(), -12.0f);
+}
