@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/ui/Look.h"
+#include "surface/UserSoundScan.h"
 
 // Drop targets for browser sounds and track moves, the scrolling near the edges while dragging,
 // and dropped files.
@@ -132,7 +133,8 @@ void StepGrid::paintTarget (juce::Graphics& g) const
 //==================================================================================================
 bool StepGrid::isInterestedInDragSource (const SourceDetails& details)
 {
-    return isSoundDescription (details.description, (int) processor.bank->sounds.size());
+    return isSoundDescription (details.description, (int) processor.bank->sounds.size())
+        || UserSoundScan::fileOfDrag (details.description) != juce::File();
 }
 
 void StepGrid::itemDragEnter (const SourceDetails& details)
@@ -157,6 +159,14 @@ void StepGrid::itemDropped (const SourceDetails& details)
     const auto t = targetAt (details.localPosition, DragSource::sound);
     source = DragSource::none;
     clearTarget();
+
+    // A file of the user's sound folder becomes the sound of the track whose name it is dropped on.
+    if (const auto file = UserSoundScan::fileOfDrag (details.description); file != juce::File())
+    {
+        if (t.kind == Target::Kind::replace && onSoundFileDropped != nullptr)
+            onSoundFileDropped (t.index, file);
+        return;
+    }
 
     if (! isSoundDescription (details.description, (int) processor.bank->sounds.size()))
         return;

@@ -359,7 +359,7 @@ void Surface::paintOutput (juce::Graphics& g, float e)
 
 void Surface::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (row < 0 || row >= (int) filtered.size())
+    if (row < 0 || row >= (int) filtered.size() || paintUserRow (row, g, width, height, selected))
         return;
     const auto& sound = processor.bank->sounds[(size_t) filtered[(size_t) row]];
     if (selected)

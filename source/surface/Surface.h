@@ -14,9 +14,11 @@
 #include "surface/RollGeometry.h"
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
+#include "surface/UserSoundScan.h"
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -231,6 +233,13 @@ private:
     // Sound browser (SoundBrowser.cpp).
     void buildCollectionMenu();
     void preview (int row);
+    void sourceChosen();
+    /** The user file of a sound list row, or null for a bank sound or a message row. */
+    const UserSoundScan::Entry* userFileAt (int row) const;
+    /** The sound list's text for a message row ("no files", "reading"), or "" for any other. */
+    juce::String messageAt (int row) const;
+    /** Paints a row of the "User" source; false for a bank sound's row. */
+    bool paintUserRow (int row, juce::Graphics&, int width, int height, bool selected);
 
     // Painting (Painting.cpp).
     void paintBackdrop (juce::Graphics&, int e);
@@ -287,7 +296,14 @@ private:
     int lastStep = -1;
 
     juce::StringArray collections;
-    std::vector<int> filtered;
+    std::vector<int> filtered; // bank sounds by index; user files as -1 - their index in userFiles
+
+    // The "User" source: the audio files of the user's sound folder, listed on a worker thread.
+    static constexpr int userSource = 6; // after "All sources" and the four categories
+    static constexpr int noUserFiles = std::numeric_limits<int>::min(), readingUserFiles = noUserFiles + 1;
+    juce::File userSoundsFolder = userSoundFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    std::vector<UserSoundScan::Entry> userFiles;
+    UserSoundScan userScan;
     int shownBank = -1;
 
     std::array<juce::Slider, 4> valueKnobs;
@@ -418,6 +434,13 @@ public:
         (the user's settings file unless a test points elsewhere). */
     void useExportSettings (const juce::File& file);
     const ExportSettings& getExportSettings() const noexcept { return exportSettings; }
+
+    /** The sound browser's "User" source lists the audio files of this folder: Dasko Audio/Kelvo
+        Lab/Sounds in `documents`, and its sub-folders. */
+    static juce::File userSoundFolder (const juce::File& documents);
+
+    /** Lists `folder` for the "User" source from now on (tests point it elsewhere). */
+    void useUserSoundFolder (const juce::File& folder) { userSoundsFolder = folder; }
 
     /** The preset dialogs' folder: Dasko Audio/Kelvo Lab in `documents`. */
     static juce::File presetFolder (const juce::File& documents);

@@ -52,7 +52,7 @@ void Surface::buildTrackHooks()
 int Surface::soundForNewTrack() const
 {
     const auto row = soundList.getSelectedRow();
-    if (row >= 0 && row < (int) filtered.size())
+    if (row >= 0 && row < (int) filtered.size() && filtered[(size_t) row] >= 0)
         return filtered[(size_t) row];
     return sequence.lanes[(size_t) juce::jlimit (0, limits::tracks - 1, selectedTrack)];
 }

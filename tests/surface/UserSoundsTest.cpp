@@ -2,6 +2,7 @@
 
 #include "bank/UserSound.h"
 #include "clips/ClipFiles.h"
+#include "MessagePump.h"
 
 using namespace kelvo;
 using namespace kelvo::testing;
@@ -225,4 +226,61 @@ TEST (SurfaceUserSounds, TheFileMenuImportsAKitAsANewPatternInOneUndoStep)
     EXPECT_EQ (s.userSounds[0], nullptr);
     EXPECT_TRUE (s.step (1, 2).on);
     EXPECT_FLOAT_EQ (rig.processor.parameters.getRawParameterValue ("volume2")->load(), -12.0f);
+}
+
+TEST (SurfaceUserSounds, TheUserSourceListsTheSoundFolderSearchablyAndItsFilesDragOntoTracks)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    SoundFile kick ("Deep kick.wav");
+    kick.folder.getChildFile ("Snares/Tight").createDirectory();
+    kick.file.copyFileTo (kick.folder.getChildFile ("Snares/Tight/Snap.flac"));
+    kick.folder.getChildFile ("notes.txt").replaceWithText ("not a sound");
+    rig.surface.useUserSoundFolder (kick.folder);
+
+    const auto firstRow = []
+    {
+        juce::SparseSet<int> rows;
+        rows.addRange ({ 0, 1 });
+        return rows;
+    };
+    const auto rows = [&rig]
+    {
+        juce::StringArray names;
+        for (int row = 0; row < rig.access.model().getNumRows(); ++row)
+            names.add (rig.access.model().getNameForRow (row));
+        return names;
+    };
+    const auto waitForList = [&rig]
+    {
+        for (int i = 0; i < 500 && rig.access.model().getNameForRow (0) == "Reading your sounds..."; ++i)
+            pumpMessages (10);
+    };
+
+    rig.access.sourceBox().setSelectedId (6, juce::sendNotificationSync);
+    waitForList();
+    EXPECT_EQ (rows(), juce::StringArray ({ "Deep kick", "Snap" }));
+
+    rig.access.search().setText ("tight", true);
+    pumpPending();
+    EXPECT_EQ (rows(), juce::StringArray ("Snap"));
+
+    // Dragged onto a track name, a row becomes that track's sound.
+    const auto drag = rig.access.model().getDragSourceDescription (firstRow());
+    EXPECT_EQ (UserSoundScan::fileOfDrag (drag), kick.folder.getChildFile ("Snares/Tight/Snap.flac"));
+    rig.access.grid().onSoundFileDropped (2, UserSoundScan::fileOfDrag (drag));
+    ASSERT_NE (rig.processor.snapshot().userSounds[2], nullptr);
+    EXPECT_EQ (rig.processor.snapshot().userSounds[2]->sound.name, "Snap");
+
+    // An empty folder says where the files go; it is read again when the source is chosen again.
+    rig.access.search().setText ({}, true);
+    kick.folder.deleteRecursively();
+    kick.folder.createDirectory();
+    rig.access.sourceBox().setSelectedId (1, juce::sendNotificationSync);
+    rig.access.sourceBox().setSelectedId (6, juce::sendNotificationSync);
+    waitForList();
+    EXPECT_EQ (rows(), juce::StringArray ("Put audio files in " + kick.folder.getFullPathName() + " (sub-folders too)."));
+    EXPECT_EQ (UserSoundScan::fileOfDrag (rig.access.model().getDragSourceDescription (firstRow())),
+               juce::File());
 }

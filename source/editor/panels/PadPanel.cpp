@@ -3,6 +3,7 @@
 #include "editor/ui/Look.h"
 #include "core/Processor.h"
 #include "bank/UserSound.h"
+#include "surface/UserSoundScan.h"
 
 #include <cmath>
 
@@ -67,7 +68,8 @@ void PadPanel::Key::mouseUp (const juce::MouseEvent& e)
 
 bool PadPanel::Key::isInterestedInDragSource (const SourceDetails& details)
 {
-    return isSoundIndex (details.description, owner != nullptr ? owner->processor : nullptr);
+    return isSoundIndex (details.description, owner != nullptr ? owner->processor : nullptr)
+        || UserSoundScan::fileOfDrag (details.description) != juce::File();
 }
 
 void PadPanel::Key::itemDragEnter (const SourceDetails&)
@@ -85,7 +87,12 @@ void PadPanel::Key::itemDragExit (const SourceDetails&)
 void PadPanel::Key::itemDropped (const SourceDetails& details)
 {
     dragOver = false;
-    if (owner != nullptr && owner->onAssign && isSoundIndex (details.description, owner->processor))
+    if (const auto file = UserSoundScan::fileOfDrag (details.description); file != juce::File())
+    {
+        if (owner != nullptr && owner->onSoundFile)
+            owner->onSoundFile (index, file);
+    }
+    else if (owner != nullptr && owner->onAssign && isSoundIndex (details.description, owner->processor))
         owner->onAssign (index, (int) details.description);
     repaint();
 }
