@@ -217,7 +217,8 @@ std::shared_ptr<const UserSound> UserSound::make (const juce::String& name, std:
         return nullptr;
     }
 
-    auto sound = assemble (name, std::move (values), sampleRate, std::move (ranges));
+    // Names are kept as a stored state reads them back.
+    auto sound = assemble (name.substring (0, 200), std::move (values), sampleRate, std::move (ranges));
     sound->flac = std::move (flac);
     return sound;
 }

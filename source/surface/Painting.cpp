@@ -135,7 +135,8 @@ void Surface::paintTopBar (juce::Graphics& g, int)
     if (processor.hostSynced.load())
         paintHostTempo (g);
 
-    ui::label (g, juce::String ((int) filtered.size()) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
+    const auto listed = (int) filtered.size() - (messageAt (0).isEmpty() ? 0 : 1); // a message row is no sound
+    ui::label (g, juce::String (listed) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
     if (filtered.empty())
         ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
 }

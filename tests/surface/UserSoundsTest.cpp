@@ -284,3 +284,34 @@ TEST (SurfaceUserSounds, TheUserSourceListsTheSoundFolderSearchablyAndItsFilesDr
     EXPECT_EQ (UserSoundScan::fileOfDrag (rig.access.model().getDragSourceDescription (firstRow())),
                juce::File());
 }
+
+TEST (SurfaceUserSounds, ASoundThatWouldPassTheStatesLimitIsRefused)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+
+    // Stand-ins of the stored size only: 10 bytes under the limit, and a small one.
+    const auto sized = [] (const char* name, juce::int64 bytes)
+    {
+        auto sound = std::make_shared<UserSound>();
+        sound->sound.name = name;
+        sound->sound.samples.emplace_back (std::vector<float> (16, 0.1f));
+        sound->hash = name;
+        sound->flac.setSize ((size_t) bytes, true);
+        return std::shared_ptr<const UserSound> (std::move (sound));
+    };
+    const auto big = sized ("Big", UserSound::maxStateBytes - 10);
+    const auto small = sized ("Small", 100);
+
+    EXPECT_TRUE (rig.surface.giveUserSound (0, big, false));
+    EXPECT_TRUE (rig.surface.giveUserSound (2, big, false)); // the same sound is stored once
+    EXPECT_FALSE (rig.surface.giveUserSound (1, small, false));
+    EXPECT_EQ (dialogs.failures, juce::StringArray ("The sound \"Small\" would pass the 128 MiB of sounds a preset can hold."));
+    EXPECT_EQ (rig.processor.snapshot().userSounds[1], nullptr);
+
+    // A track's own sound is not counted against the one that replaces it.
+    rig.surface.historyMove (false); // track 2 has its bank sound again
+    ASSERT_EQ (rig.processor.snapshot().userSounds[2], nullptr);
+    EXPECT_TRUE (rig.surface.giveUserSound (0, sized ("Other big", UserSound::maxStateBytes - 200), false));
+}
