@@ -165,6 +165,8 @@ void StepGrid::itemDropped (const SourceDetails& details)
     {
         if (t.kind == Target::Kind::replace && onSoundFileDropped != nullptr)
             onSoundFileDropped (t.index, file);
+        else if (t.kind == Target::Kind::insert && onInsertSoundFile != nullptr)
+            onInsertSoundFile (t.index, file);
         return;
     }
 

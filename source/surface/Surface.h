@@ -363,6 +363,10 @@ public:
         would pass the state's limit). */
     bool giveUserSound (int track, std::shared_ptr<const UserSound> sound, bool pad);
 
+    /** Inserts a new sound track at `index` playing an audio file, as insertSound does; a file
+        that cannot be a sound changes nothing and shows its message. */
+    bool insertSoundFile (int index, const juce::File& file);
+
     /** Asks for an audio file, then loads it as the sound of `track` (of that pad with `pad`). */
     void chooseSoundFile (int track, bool pad);
 

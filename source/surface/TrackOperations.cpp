@@ -31,6 +31,7 @@ void Surface::buildTrackHooks()
             });
     };
     grid.onSoundFileDropped = [this] (int track, const juce::File& file) { loadSoundFile (track, file, false); };
+    grid.onInsertSoundFile = [this] (int index, const juce::File& file) { insertSoundFile (index, file); };
     audioPanel.onChoose = [this] (bool newTrack) { chooseAudio (newTrack); };
     audioPanel.onFile = [this] (const juce::File& file) { importAudio (file, ! isAudioTrack (selectedTrack)); };
 

@@ -54,6 +54,31 @@ bool Surface::giveUserSound (int track, std::shared_ptr<const UserSound> sound, 
     return true;
 }
 
+bool Surface::insertSoundFile (int index, const juce::File& file)
+{
+    if (sequence.tracks >= limits::tracks || index < 0 || index > sequence.tracks)
+        return false;
+
+    juce::String error;
+    auto sound = UserSound::open (file, error);
+    if (sound != nullptr && userSoundBytes (sequence, sequence.tracks, sound.get()) > UserSound::maxStateBytes)
+        error = "The sound \"" + sound->sound.name + "\" would pass the 128 MiB of sounds a preset can hold.";
+    if (sound == nullptr || error.isNotEmpty())
+    {
+        showFailure (error);
+        return false;
+    }
+
+    CopiedRow row;
+    row.lane = 0;
+    row.userSound = std::move (sound);
+    row.strip = readStrip (index, true);
+    if (! insertRow (index, row))
+        return false;
+    processor.preview (index, 60, 106);
+    return true;
+}
+
 void Surface::chooseSoundFile (int track, bool pad)
 {
     chooser = std::make_unique<juce::FileChooser> ("Load sound file", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),

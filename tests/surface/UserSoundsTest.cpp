@@ -315,3 +315,23 @@ TEST (SurfaceUserSounds, ASoundThatWouldPassTheStatesLimitIsRefused)
     ASSERT_EQ (rig.processor.snapshot().userSounds[2], nullptr);
     EXPECT_TRUE (rig.surface.giveUserSound (0, sized ("Other big", UserSound::maxStateBytes - 200), false));
 }
+
+TEST (SurfaceUserSounds, AUserFileDroppedBetweenTracksInsertsATrackPlayingIt)
+{
+    SurfaceRig rig;
+    threeTracks (rig);
+    Dialogs dialogs (rig.surface);
+    SoundFile shaker ("Shaker.aiff.wav");
+
+    ASSERT_TRUE (rig.access.grid().onInsertSoundFile != nullptr);
+    rig.access.grid().onInsertSoundFile (1, shaker.file);
+    const auto s = rig.processor.snapshot();
+    ASSERT_EQ (s.tracks, 4);
+    ASSERT_NE (s.userSounds[1], nullptr);
+    EXPECT_EQ (s.userSounds[1]->sound.name, "Shaker.aiff");
+    EXPECT_EQ (s.lanes[2], 21); // the track that was there moved down
+    EXPECT_EQ (s.userSounds[2], nullptr);
+
+    rig.surface.historyMove (false);
+    EXPECT_EQ (rig.processor.snapshot().tracks, 3);
+}
