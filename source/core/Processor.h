@@ -107,6 +107,7 @@ public:
     {
         const Samples* sample = nullptr; // null when idle
         double position = 0.0;
+        double sourceRate = Bank::sampleRate; // of the samples
 
         /** The next sample (linear interpolation), then advances by `rate`; 0 and idle at the end. */
         float next (double rate) noexcept;
@@ -130,6 +131,10 @@ public:
 
     /** Message thread: plays bank sound `index` in the browser preview; returns the sound count. */
     int previewSound (int index);
+
+    /** Message thread: plays a user sound in the browser preview, at its own rate. The processor
+        keeps it until the audio thread can no longer read it. */
+    void previewUserSound (std::shared_ptr<const UserSound> sound);
 
     /** Message thread: renders `preview` (prepared at `hostRate`, or null to stop) in place of
         this processor's output. The caller keeps it alive until it has set null again. */
@@ -298,6 +303,16 @@ private:
 
     // Previews: the single-hit mailbox, the browser sound and the groove audition.
     std::atomic<int> previewMailbox { -1 }, soundMailbox { -1 };
+
+    // User sounds in the browser preview: posted by number through a ring; the audio thread
+    // reads only the one it takes and the one fading out, so every older one can go.
+    static constexpr int userPreviewSlots = 16;
+    std::array<std::atomic<const UserSound*>, userPreviewSlots> userPreviewRing {};
+    std::atomic<std::int64_t> userPreviewMailbox { -1 };
+    std::atomic<std::int64_t> userPreviewOldest { 0 }; // audio thread: no voice reads an older number
+    std::int64_t userPreviewPlaying = 0;               // audio thread: the number of the newest taken
+    std::int64_t userPreviewPosted = 0;                // message thread
+    std::vector<std::pair<std::int64_t, std::shared_ptr<const UserSound>>> userPreviewsHeld; // message thread
     BrowserVoice browserVoice, fadingVoice;
     LinearRamp<float> browserFade;
     int browserFadeLength = 240;

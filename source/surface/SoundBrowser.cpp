@@ -1,6 +1,8 @@
 #include "Surface.h"
 #include "SoundSearch.h"
 
+#include "bank/UserSound.h"
+
 #include <algorithm>
 
 namespace kelvo
@@ -168,6 +170,14 @@ juce::String Surface::getNameForRow (int row)
 
 void Surface::preview (int row)
 {
+    if (const auto* entry = userFileAt (row))
+    {
+        juce::String error;
+        if (auto sound = UserSound::open (entry->file, error))
+            processor.previewUserSound (std::move (sound));
+        return;
+    }
+
     if (row >= 0 && row < (int) filtered.size() && filtered[(size_t) row] >= 0)
         processor.previewSound (filtered[(size_t) row]);
 }

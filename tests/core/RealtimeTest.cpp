@@ -126,6 +126,8 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
         p.preview (random.nextInt (24), 40 + random.nextInt (40), 100);
         if (i % 7 == 0)
             p.previewSound (random.nextInt (TestSounds::count));
+        if (i % 7 == 3)
+            p.previewUserSound (userSounds[(size_t) random.nextInt (3)]);
         if (i % 5 == 0)
             p.change ([&] (Sequence& s) { s.writeStep (random.nextInt (24), random.nextInt (32)).on = random.nextBool(); }, false);
         if (i % 23 == 0)

@@ -253,3 +253,29 @@ TEST (UserSounds, StoredBytesCountEachSoundOnce)
     EXPECT_EQ (userSoundBytes (s, 4, snare.get()), one + (juce::int64) snare->flac.getSize());
     EXPECT_EQ (userSoundBytes (s, 1), one);
 }
+
+TEST (UserSounds, PreviewAtTheirOwnRateAndAreLetGoOnceNoVoiceReadsThem)
+{
+    Rig rig (48000.0);
+    rig.render (1);
+    auto& p = *rig.processor;
+
+    // 2,400 samples at 24 kHz: 4,800 samples of output at 48 kHz.
+    auto first = makeSound ("first", { { std::vector<float> (2400, 0.5f), 1, 127 } }, 24000.0);
+    std::weak_ptr<const UserSound> watch = first;
+    p.previewUserSound (std::move (first));
+    const auto from = (int) rig.left.size();
+    rig.render (6000, 256);
+    EXPECT_GT (rig.peak (from + 4000, 700), 0.1f);
+    EXPECT_LT (rig.peak (from + 4900, 1000), 1.0e-4f);
+    EXPECT_FALSE (watch.expired()); // the newest taken is kept
+
+    // Two more previews: the first is then older than anything a voice reads.
+    for (int n = 0; n < 2; ++n)
+    {
+        p.previewUserSound (makeSound ("next", { { std::vector<float> (100, 0.2f), 1, 127 } }));
+        rig.render (256, 256);
+    }
+    p.previewUserSound (makeSound ("last", { { std::vector<float> (100, 0.2f), 1, 127 } }));
+    EXPECT_TRUE (watch.expired());
+}
