@@ -299,4 +299,17 @@ TEST (Render, ImportsAKitIntoAPresetAndAuditionsItsTracksOneSecondApart)
         sounding = loud || (sounding && quiet < 4800);
     }
     EXPECT_EQ (onsets, (std::vector<int> { 0, 48000, 96000 }));
+
+    // A preset whose sound is damaged still renders, and says which sound went silent.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (preset.loadFileAsData (bytes));
+    auto text = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto at = text.find ("hash=\"");
+    ASSERT_NE (at, std::string::npos);
+    text.replace (at + 6, 16, "0000000000000000");
+    const auto damaged = scratch ("damaged.kelvo");
+    damaged.replaceWithData (text.data(), text.size());
+    const auto rendered = render ({ "--preset", damaged.getFullPathName(), "--out", out.getFullPathName() });
+    EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_TRUE (rendered.output.contains ("The sound \"kick\" is damaged, so its track is silent.")) << rendered.output;
 }

@@ -138,6 +138,11 @@ void loadPreset (Processor& processor, const juce::File& file)
         throw UsageError { "The preset file " + file.getFullPathName() + " could not be read." };
     if (! processor.restore (data.getData(), (int) data.getSize()))
         throw UsageError { "The preset could not be opened." };
+
+    juce::StringArray notices; // damaged sounds: their tracks render silent
+    processor.takeNotices (notices);
+    for (const auto& notice : notices)
+        std::fprintf (stderr, "kelvo-render: %s\n", notice.toRawUTF8());
 }
 
 void showProgress (double fraction)
