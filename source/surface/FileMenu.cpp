@@ -36,8 +36,11 @@ void Surface::fileMenuChosen (int id)
 
 void Surface::chooseKit()
 {
+    // Hydrogen's installed kits are the likeliest start; otherwise the documents folder.
+    const juce::File installed ("/usr/share/hydrogen/data/drumkits");
     chooser = std::make_unique<juce::FileChooser> ("Import a Hydrogen kit (its folder or .h2drumkit) or an SFZ file",
-                                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                                                   installed.isDirectory() ? installed
+                                                                           : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                    "*.sfz;*.h2drumkit;drumkit.xml", true);
     const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::canSelectDirectories;
