@@ -335,3 +335,28 @@ TEST (SurfaceUserSounds, AUserFileDroppedBetweenTracksInsertsATrackPlayingIt)
     rig.surface.historyMove (false);
     EXPECT_EQ (rig.processor.snapshot().tracks, 3);
 }
+
+TEST (SurfaceUserSounds, APresetFileCarriesTheSoundToAnotherInstance)
+{
+    SoundFile sound ("Rim.wav");
+    const auto preset = sound.folder.getChildFile ("with sounds.kelvo");
+    std::vector<float> samples;
+    {
+        SurfaceRig rig;
+        threeTracks (rig);
+        Dialogs dialogs (rig.surface);
+        ASSERT_TRUE (rig.surface.loadSoundFile (2, sound.file, false));
+        samples = rig.processor.snapshot().userSounds[2]->sound.samples[0].toVector();
+        rig.surface.presetChosen (true, preset);
+        EXPECT_TRUE (dialogs.failures.isEmpty()) << dialogs.failures.joinIntoString (" ");
+    }
+    sound.file.deleteFile(); // the preset needs no file beside it
+
+    SurfaceRig other;
+    Dialogs dialogs (other.surface);
+    other.surface.presetChosen (false, preset);
+    const auto s = other.processor.snapshot();
+    ASSERT_NE (s.userSounds[2], nullptr) << dialogs.failures.joinIntoString (" ");
+    EXPECT_EQ (s.userSounds[2]->sound.name, "Rim");
+    EXPECT_EQ (s.userSounds[2]->sound.samples[0].toVector(), samples);
+}
