@@ -4,6 +4,8 @@
 // every sound made at most 1.3 times that), and the synthesiser alone.
 // Without embedded archives it measures a stand-in made in memory: 1,300 recordings of 0.3 s to
 // 2.5 s (about 70 MB of FLAC) in 49 archives. Times are wall time; CPU is that of all threads.
+// The goal holds on one core, where every thread shares it:
+//   taskset -c 3 kelvo_bench_bank --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchMain.h"
 #include "bank/CatalogueLoader.h"
 #include "bank/DrumSynth.h"
@@ -209,5 +211,6 @@ BENCHMARK (synthesiseParallel)->Unit (benchmark::kMillisecond)->UseRealTime()->M
 int main (int argc, char** argv)
 {
     return runBenchmarks (argc, argv, { { "bankWithEverySound/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" },
-                                        { "bankConstruction/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" } });
+                                        { "bankConstruction/iterations:3/process_time/real_time", "decodeOnly/iterations:3/process_time/real_time" } },
+                          { { "bankWithEverySound/iterations:3/process_time/real_time", {}, "decodeOnly/iterations:3/process_time/real_time", 1.3 } });
 }

@@ -1,7 +1,9 @@
 // Offline render speed of the playback engine, as a multiple of real time at 48 kHz in blocks of
 // 256 samples on one thread, and the cost of its two inner loops (one voice, one track's strip)
 // per output sample. Goals: the default pattern at least 200x real time, the stress pattern
-// (64 tracks, every step, ratchet 4: all 512 voices busy) at least 8x.
+// (64 tracks, every step, ratchet 4: all 512 voices busy) at least 8x, and the stress pattern's
+// whole block at most 1.0 ns per voice and output sample. Run it on one core, with repetitions:
+//   taskset -c 3 kelvo_bench_playback --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "BenchMain.h"
 #include "core/Processor.h"
@@ -238,5 +240,6 @@ int main (int argc, char** argv)
     // sends and a running pan ramp cost over the default sends.
     return runBenchmarks (argc, argv, { { "StressPattern", "DefaultPattern" },
                                         { "TrackMixPerSample/1", "TrackMixPerSample/0" },
-                                        { "VoicePerSample/1", "VoicePerSample/0" } });
+                                        { "VoicePerSample/1", "VoicePerSample/0" } },
+                          { { "StressPattern", "ns_per_voice_sample", {}, 1.0 } });
 }

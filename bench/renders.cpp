@@ -3,8 +3,8 @@
 // folder, or compares them with the files an earlier build wrote there and prints the largest
 // difference (goal: at most 1e-6). Keep the folder outside the repository.
 //
-//   kelvo_bench_renders --write DIR     (before a change)
-//   kelvo_bench_renders --compare DIR   (after it)
+//   kelvo_bench_renders --write DIR [SECONDS]     (before a change)
+//   kelvo_bench_renders --compare DIR [SECONDS]   (after it, with the same length)
 
 #include "core/Processor.h"
 
@@ -16,7 +16,7 @@ using namespace kelvo;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
-constexpr int seconds = 2;
+int seconds = 2;
 
 std::vector<float> render (int program)
 {
@@ -47,11 +47,13 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::String mode = argc > 1 ? argv[1] : "";
-    if (argc != 3 || (mode != "--write" && mode != "--compare"))
+    if (argc < 3 || argc > 4 || (mode != "--write" && mode != "--compare"))
     {
-        std::printf ("usage: kelvo_bench_renders --write DIR | --compare DIR\n");
+        std::printf ("usage: kelvo_bench_renders --write DIR [SECONDS] | --compare DIR [SECONDS]\n");
         return 2;
     }
+    if (argc == 4)
+        seconds = std::max (1, juce::String (argv[3]).getIntValue());
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     folder.createDirectory();

@@ -4,7 +4,9 @@
 // built VST3 bundle as a host loads it (scanned once, by the first instance), once on the
 // processor linked in, where the resident memory is also taken with every sound of the library
 // made (split into ordinary memory and pages of the binary's file). Goals: first block at most 0.5 s of
-// CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Run it on one core:
+// CPU, a second instance at most 20 ms, one instance at most 200 MB resident. Each figure is the
+// median of five processes; the hosted second instance's part beyond the processor's own start
+// is printed too. Run it on one core:
 //   taskset -c 0 kelvo_bench_startup [BUNDLE.vst3]   (another build's bundle, to compare)
 // Also a host's plug-in scan (an instance made and destroyed) followed by the real instance, on the
 // processor linked in: the real instance's CPU time with the bank kept from the scan, against the
@@ -15,7 +17,9 @@
 
 #include "core/Processor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include "Callgrind.h"
 #include <ctime>
 
@@ -131,6 +135,29 @@ juce::StringArray runChild (const char* self, const char* mode, const juce::Stri
     const auto out = child.readAllProcessOutput();
     return juce::StringArray::fromTokens (out.trim(), " ", "");
 }
+
+/** Each figure's median over `runs` children; empty when any run failed. */
+std::vector<double> medianOfRuns (const char* self, const char* mode, const juce::String& bundlePath, int runs)
+{
+    std::vector<std::vector<double>> figures;
+    for (int r = 0; r < runs; ++r)
+    {
+        const auto values = runChild (self, mode, bundlePath);
+        if (values.isEmpty() || (! figures.empty() && (size_t) values.size() != figures.size()))
+            return {};
+        figures.resize ((size_t) values.size());
+        for (int i = 0; i < values.size(); ++i)
+            figures[(size_t) i].push_back (values[i].getDoubleValue());
+    }
+
+    std::vector<double> medians;
+    for (auto& f : figures)
+    {
+        std::sort (f.begin(), f.end());
+        medians.push_back (f[f.size() / 2]);
+    }
+    return medians;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -150,26 +177,33 @@ int main (int argc, char** argv)
     if (argc > 1)
         bundle = argv[1];
 
+    // Each figure is the median of five fresh processes.
+    std::map<juce::String, double> secondInstance;
     for (const auto* mode : { "--hosted", "--in-process" })
     {
-        const auto values = runChild (argv[0], mode, bundle);
+        const auto values = medianOfRuns (argv[0], mode, bundle, 5);
         if (values.size() < 4)
         {
             std::printf ("%s: the measurement failed\n", mode);
             continue;
         }
+        secondInstance[mode] = values[1];
         std::printf ("%-12s first block %.3f s CPU, second instance %.1f ms CPU; resident %.0f MB, with two instances %.0f MB",
-                     mode + 2, values[0].getDoubleValue(), values[1].getDoubleValue() * 1000.0,
-                     values[2].getDoubleValue(), values[3].getDoubleValue());
+                     mode + 2, values[0], values[1] * 1000.0, values[2], values[3]);
         if (values.size() > 6)
             std::printf (", every sound made %.0f MB (%.0f MB of memory, %.0f MB of the binary's file)",
-                         values[4].getDoubleValue(), values[5].getDoubleValue(), values[6].getDoubleValue());
+                         values[4], values[5], values[6]);
         std::printf ("\nratio %s first block / 0.5 s = %.2f\nratio %s second instance / 20 ms = %.2f\nratio %s resident / 200 MB = %.2f\n",
-                     mode + 2, values[0].getDoubleValue() / 0.5, mode + 2, values[1].getDoubleValue() / 0.02,
-                     mode + 2, values[2].getDoubleValue() / 200.0);
+                     mode + 2, values[0] / 0.5, mode + 2, values[1] / 0.02, mode + 2, values[2] / 200.0);
         if (values.size() > 4)
-            std::printf ("ratio %s resident with every sound / 200 MB = %.2f\n", mode + 2, values[4].getDoubleValue() / 200.0);
+            std::printf ("ratio %s resident with every sound / 200 MB = %.2f\n", mode + 2, values[4] / 200.0);
     }
+
+    // What a hosted second instance costs beyond the processor's own start: JUCE's VST3 wrapper
+    // (its parameter and unit lists) and the host's side of JUCE's VST3 hosting.
+    if (secondInstance.size() == 2)
+        std::printf ("second instance beyond the processor (VST3 wrapper and hosting) %.1f ms CPU of %.1f ms\n",
+                     (secondInstance["--hosted"] - secondInstance["--in-process"]) * 1000.0, secondInstance["--hosted"] * 1000.0);
 
     const auto kept = runChild (argv[0], "--after-scan", bundle);
     const auto unkept = runChild (argv[0], "--after-scan-unkept", bundle);

@@ -28,9 +28,10 @@ namespace kelvo
 {
 struct SurfaceTestAccess
 {
-    static void tick (Surface& s) { s.timerCallback(); }
-    static void stopTimer (Surface& s) { s.stopTimer(); }
+    static void tick (Surface& s) { s.tick(); }
+    static void stopTicks (Surface& s) { s.frames = {}; }
     static StepGrid& grid (Surface& s) { return s.grid; }
+    static void followPlayhead (Surface& s, float position) { s.followPlayhead (position); }
 };
 }
 
@@ -108,7 +109,10 @@ void writeShots()
                 editor.setSize (size.x, size.y);
                 editor.getSurface().showView ((Surface::View) v);
                 if (busy)
+                {
                     SurfaceTestAccess::grid (editor.getSurface()).playback (5.5f);
+                    SurfaceTestAccess::followPlayhead (editor.getSurface(), 5.5f);
+                }
                 const auto name = juce::String (busy ? "busy-" : "") + "view" + juce::String (v) + "-"
                                 + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
                 const auto file = dir.getChildFile (name);
@@ -242,7 +246,7 @@ void idleTick (benchmark::State& state)
     surface.addToDesktop (0);
     surface.setVisible (true);
     surface.showView ((Surface::View) state.range (0));
-    SurfaceTestAccess::stopTimer (surface); // ticks come only from the loop below
+    SurfaceTestAccess::stopTicks (surface); // ticks come only from the loop below
     SurfaceTestAccess::tick (surface);      // picks up anything pending
     kelvo::testing::pumpMessages (100);
     const int paintsBefore = surface.paints;

@@ -22,3 +22,9 @@ foreach(target IN ITEMS kelvo_bench_hosted kelvo_bench_startup)
         target_compile_definitions(${target} PRIVATE KELVO_VST3_BUNDLE="${KELVO_VST3_BUNDLE}")
     endif()
 endforeach()
+
+# The state keeper's benchmark measures the standalone app's own code, which only its target and
+# this executable compile.
+if(TARGET kelvo_bench_keeper)
+    target_sources(kelvo_bench_keeper PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StateKeeper.cpp")
+endif()

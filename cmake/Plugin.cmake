@@ -1,5 +1,7 @@
 # The plug-in: VST3, LV2 and a standalone app, all thin wrappers around `kelvo::Processor`.
 
+set(KELVO_LV2_URI "https://dasko.audio/plugins/kelvo-lab")
+
 if(NOT KELVO_PLUGIN_FORMATS)
     set(KELVO_PLUGIN_FORMATS VST3 LV2 Standalone)
 endif()
@@ -8,6 +10,7 @@ juce_add_plugin(KelvoLab
     PRODUCT_NAME "Kelvo Lab"
     COMPANY_NAME "Dasko Audio"
     COMPANY_WEBSITE "https://dasko.audio"
+    COMPANY_EMAIL "support@dasko.audio"
     VERSION 5.2.0
     PLUGIN_MANUFACTURER_CODE Dsko
     PLUGIN_CODE Kvlb
@@ -17,19 +20,47 @@ juce_add_plugin(KelvoLab
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Instrument Drum
-    LV2URI "https://dasko.audio/plugins/kelvo-lab"
+    LV2URI "${KELVO_LV2_URI}"
     FORMATS ${KELVO_PLUGIN_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 # This JUCE ignores LV2URI and would use the bare product name, which LV2 hosts refuse.
 target_compile_definitions(KelvoLab PUBLIC
-    JucePlugin_LV2URI="https://dasko.audio/plugins/kelvo-lab"
+    JucePlugin_LV2URI="${KELVO_LV2_URI}"
     JUCE_VST3_CAN_REPLACE_VST2=0)
 
 # The entry point (createPluginFilter) lives in the library with the rest of the system.
 target_link_libraries(KelvoLab PUBLIC kelvo)
 if(TARGET kelvo_resources)
     target_link_libraries(KelvoLab PUBLIC kelvo_resources)
+endif()
+
+# The LV2 binary's entry points are the system's own layer around JUCE's LV2 wrapper
+# (source/core/Lv2Entry.cpp): JUCE's are renamed where its wrapper is compiled (in the other
+# formats' targets that file compiles to nothing), and the layer's, which live in the library,
+# are pulled into the LV2 binary.
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp" APPEND PROPERTY
+    COMPILE_DEFINITIONS lv2_descriptor=kelvoJuceLv2Descriptor lv2ui_descriptor=kelvoJuceLv2UiDescriptor)
+if(TARGET KelvoLab_LV2)
+    target_link_options(KelvoLab_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
+
+    # After JUCE's helper has written the bundle's description (its step comes first): the
+    # presets' banks, and the maintainer's address as a mailto: IRI (tools/lv2/PresetBanks.cpp).
+    add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
+    set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
+    kelvo_target(kelvo_lv2_banks)
+    add_dependencies(KelvoLab_LV2 kelvo_lv2_banks)
+    add_custom_command(TARGET KelvoLab_LV2 POST_BUILD
+        COMMAND kelvo_lv2_banks "$<TARGET_FILE_DIR:KelvoLab_LV2>" "${KELVO_LV2_URI}"
+        VERBATIM)
+endif()
+
+# The standalone app's own code: what reaches into the framework's standalone wrapper.
+if(TARGET KelvoLab_Standalone)
+    target_sources(KelvoLab_Standalone PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneDevices.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneJackClock.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneState.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StateKeeper.cpp")
 endif()
 
 set(KELVO_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab.vst3")

@@ -7,7 +7,7 @@ find_package(GTest REQUIRED)
 set(KELVO_TEST_AREAS "" CACHE STRING "Test areas to build (folders of tests/); empty builds all")
 
 # Test areas whose tests open real windows.
-set(KELVO_WINDOW_TEST_AREAS core editor surface grid host)
+set(KELVO_WINDOW_TEST_AREAS core editor surface grid host lv2)
 
 set(KELVO_TEST_MAIN "${CMAKE_CURRENT_SOURCE_DIR}/tests/TestMain.cpp")
 
@@ -44,6 +44,10 @@ foreach(dir IN LISTS KELVO_TEST_DIRS)
     endif()
     if(NOT area_sources)
         continue()
+    endif()
+    if(area STREQUAL "standalone")
+        # The standalone app's own logic that needs no app (its target alone compiles the rest).
+        list(APPEND area_sources "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StateKeeper.cpp")
     endif()
     set(target "kelvo_tests_${area}")
     add_executable(${target} ${area_sources} "${KELVO_TEST_MAIN}")
@@ -109,8 +113,29 @@ endif()
 # JACK server of their own, driven with xdotool. Only trees that build the plug-in have them.
 if(TARGET KelvoLab_Standalone)
     set(KELVO_STANDALONE_APP "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Kelvo Lab")
-    foreach(script jack-output click-through)
+    foreach(script jack-output click-through keeps-work)
         add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh" "${KELVO_STANDALONE_APP}")
         set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
+endif()
+
+# The JACK transport tests listen to the app's output with a client of their own.
+if(TARGET KelvoLab_Standalone)
+    find_library(KELVO_JACK_LIBRARY jack)
+    if(KELVO_JACK_LIBRARY)
+        add_executable(kelvo_jack_probe "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/probe/JackProbe.cpp")
+        set_target_properties(kelvo_jack_probe PROPERTIES OUTPUT_NAME kelvo-jack-probe)
+        target_link_libraries(kelvo_jack_probe PRIVATE "${KELVO_JACK_LIBRARY}" Threads::Threads)
+        foreach(script jack-transport jack-master)
+            add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh"
+                "${KELVO_STANDALONE_APP}" "$<TARGET_FILE:kelvo_jack_probe>")
+            set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
+        endforeach()
+    endif()
+endif()
+
+# The manual names its pictures (docs/manual.md; tools/screenshot makes them): each must be there.
+if(NOT KELVO_TEST_AREAS OR "docs" IN_LIST KELVO_TEST_AREAS)
+    add_test(NAME manual-pictures COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/docs/manual-pictures.sh" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_tests_properties(manual-pictures PROPERTIES LABELS docs)
 endif()

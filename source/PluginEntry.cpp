@@ -1,7 +1,10 @@
+#include "core/Lv2Catch.h"
 #include "core/Processor.h"
 
 // The plug-in entry point that JUCE's wrappers call; the host owns the returned processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new kelvo::Processor();
+    auto* processor = new kelvo::Processor();
+    kelvo::Lv2Catch::made (*processor);
+    return processor;
 }

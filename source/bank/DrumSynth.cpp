@@ -14,6 +14,14 @@
 // sounds at the same time position, share the terms whose inputs are equal; sines, the
 // saturation and the decays are computed by the fast forms below, within 1e-12 of the C
 // library's.
+#if defined (__x86_64__) && defined (__GNUC__) && defined (__ELF__)
+ #define KELVO_SYNTH_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define KELVO_SYNTH_INLINE inline __attribute__ ((always_inline))
+#else
+ #define KELVO_SYNTH_CLONES
+ #define KELVO_SYNTH_INLINE inline
+#endif
+
 namespace kelvo::DrumSynth
 {
 namespace
@@ -144,7 +152,7 @@ namespace
     /** sin (x) for any x a sound reaches (|x| < 2^20 pi), within about 1e-13, without branches
         so that loops over whole blocks vectorise: x is reduced by the nearest multiple of pi (in
         three parts, so the reduction is exact), then a Taylor polynomial to degree 17. */
-    inline double sine (double x) noexcept
+    KELVO_SYNTH_INLINE double sine (double x) noexcept
     {
         constexpr long double pi = 3.141592653589793238462643383279502884L;
         constexpr double pi1 = (double) (float) pi;
@@ -171,7 +179,7 @@ namespace
     /** tanh (x) within about 1e-14, without branches: 1 - 2 / (e^2|x| + 1) with e^2|x| as the
         64th power of a Taylor polynomial (degree 8) of e^(|x| / 32). From |x| = 20 on that power exceeds
         e^40 (or is infinite), and the result is exactly 1, as tanh is in double precision. */
-    inline double hyperbolicTangent (double x) noexcept
+    KELVO_SYNTH_INLINE double hyperbolicTangent (double x) noexcept
     {
         const auto y = std::abs (x) * (1.0 / 32.0);
         auto e = 1.0 / 40320.0; // 1/8!: higher terms change no result by more than 1e-14
@@ -189,7 +197,7 @@ namespace
     }
 
     /** out[j] = sin (scale x in[j]) over a block; in and out may be the same. */
-    void sines (Block& out, const Block& in, double scale, int len) noexcept
+    KELVO_SYNTH_INLINE void sines (Block& out, const Block& in, double scale, int len) noexcept
     {
         if (scale == 1.0)
             for (int j = 0; j < len; ++j)
@@ -226,10 +234,10 @@ void releaseSharedTables()
     // freed here, outside the lock, unless a rendering still holds them
 }
 
-std::array<std::vector<float>, styles> render (int colour, int role)
+/** The synthesis proper. Its block passes vectorise; where the processor has AVX2 they run in a
+    copy compiled for it (the same operations in wider registers, so the same values). */
+KELVO_SYNTH_CLONES static std::array<std::vector<float>, styles> synthesise (const TimeCurves& curves, int colour, int role)
 {
-    const auto sharedTables = timeCurves();
-    const auto& curves = *sharedTables;
     const auto& p = colourTable[colour];
     const auto f0 = pitches[role] * p.pitch;
     const auto T = decayTime (colour, role);
@@ -422,6 +430,12 @@ std::array<std::vector<float>, styles> render (int colour, int role)
         normalise (o);
     }
     return out;
+}
+
+std::array<std::vector<float>, styles> render (int colour, int role)
+{
+    const auto sharedTables = timeCurves();
+    return synthesise (*sharedTables, colour, role);
 }
 
 Sound describe (int style, int colour, int role)

@@ -1,4 +1,5 @@
 #include "Processor.h"
+#include "core/JackTransport.h"
 
 #include <cmath>
 
@@ -16,22 +17,40 @@ void Processor::decideClock (int blockLength) noexcept
     auto at = position;
     auto beats = (double) fx (params::bpm);
     bool synced = false;
+    HostLoop hostLoop;
 
-    if (live.host && wrapperType != wrapperType_Standalone)
+    // A plug-in follows its host when asked to; the standalone app follows the JACK transport
+    // when the user chose so (its play head gives no position otherwise).
+    juce::AudioPlayHead* head = nullptr;
+    if (wrapperType != wrapperType_Standalone)
+        head = live.host ? getPlayHead() : nullptr;
+    else if (jackClock != nullptr)
     {
-        if (auto* head = getPlayHead())
+        jackClock->transport.setOwnTempo (beats, sampleRate);
+        head = &jackClock->transport;
+    }
+
+    bool givenTempo = false;
+    if (head != nullptr)
+    {
+        if (const auto info = head->getPosition())
         {
-            if (const auto info = head->getPosition())
+            if (const auto quarters = info->getPpqPosition();
+                quarters.hasValue() && std::isfinite (*quarters) && std::abs (*quarters) < maximumQuarterNotes)
             {
-                if (const auto quarters = info->getPpqPosition();
-                    quarters.hasValue() && std::isfinite (*quarters) && std::abs (*quarters) < maximumQuarterNotes)
+                isPlaying = info->getIsPlaying();
+                at = *quarters * 4.0;
+                if (const auto hostTempo = info->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
                 {
-                    isPlaying = info->getIsPlaying();
-                    at = *quarters * 4.0;
-                    if (const auto hostTempo = info->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
-                        beats = *hostTempo;
-                    synced = true;
+                    beats = *hostTempo;
+                    givenTempo = true;
                 }
+                synced = true;
+
+                if (const auto points = info->getLoopPoints(); points.hasValue() && info->getIsLooping())
+                    if (std::isfinite (points->ppqStart) && std::isfinite (points->ppqEnd)
+                        && std::abs (points->ppqStart) < maximumQuarterNotes && std::abs (points->ppqEnd) < maximumQuarterNotes)
+                        hostLoop = { points->ppqStart * 4.0, points->ppqEnd * 4.0 };
             }
         }
     }
@@ -52,7 +71,7 @@ void Processor::decideClock (int blockLength) noexcept
         stopAllClips();
     seenStopCount = stops;
 
-    scheduler.beginBlock (isPlaying, at, beats, blockLength, rewound);
+    scheduler.beginBlock (isPlaying, at, beats, blockLength, rewound, hostLoop);
 
     // Steps fired in the last block only count while playback continues seamlessly.
     if (! (wasPlaying && scheduler.continuesRun()))
@@ -60,6 +79,7 @@ void Processor::decideClock (int blockLength) noexcept
 
     position = at;
     hostSynced = synced;
+    tempoFromHost = givenTempo;
     tempo = (float) beats;
 
     block.playing = isPlaying;

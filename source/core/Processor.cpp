@@ -1,4 +1,6 @@
 #include "Processor.h"
+#include "core/DeviceWatch.h"
+#include "core/JackTransport.h"
 
 #include "bank/UserSound.h"
 
@@ -42,11 +44,20 @@ Processor::Processor()
     seenEpoch = 0;
 
     pulse.start (60);
+
+    if (wrapperType == wrapperType_Standalone && DeviceWatch::standaloneDevices != nullptr)
+        deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
+    if (wrapperType == wrapperType_Standalone && JackClock::standalone != nullptr)
+        jackClock = JackClock::standalone();
+    if (wrapperType == wrapperType_Standalone && standaloneCompanion != nullptr)
+        companion = standaloneCompanion (*this);
 }
 
 Processor::~Processor()
 {
     // Hosts may destroy the processor on a thread other than the message thread.
+    companion.reset();
+    deviceWatch.reset();
     pulse.stop();
     hold.take(); // released once the parameters are gone
 }
@@ -265,6 +276,20 @@ void Processor::stopTransport() noexcept
     playing = false;
     paused = false;
     ++stopCount;
+}
+
+void Processor::audioDeviceStopped (bool stopped)
+{
+    if (stopped)
+    {
+        stopTransport();
+        currentStep = -1;
+        playhead = -1.0f;
+        levelLeft = 0.0f;
+        levelRight = 0.0f;
+        cursorPosition = -1.0;
+    }
+    showDeviceStopped (stopped);
 }
 
 void Processor::setRecording (bool on) noexcept

@@ -18,10 +18,14 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kelvo
 {
+class DeviceWatch;
+class JackClock;
+
 /** The plug-in's processor: owns the edited pattern (changed on the message thread through
     `change`) and a private live copy that only the audio thread reads, the host parameters, and
     the audio engine. */
@@ -91,6 +95,14 @@ public:
     void stopTransport() noexcept;
     void setRecording (bool on) noexcept;
 
+    /** Message thread, standalone app: its audio device stopped by itself (true), or that is over
+        (false). Stops the transport and clears what the audio thread publishes, since no block
+        comes to do it, and tells the user. */
+    void audioDeviceStopped (bool stopped);
+
+    /** The standalone app's JACK clock; null in the plug-ins. */
+    JackClock* getJackClock() const noexcept { return jackClock; }
+
     //==============================================================================================
     static constexpr int voiceSlots = 512;
     static constexpr int eventCapacity = 24576;
@@ -157,6 +169,7 @@ public:
 
     // Values published by the audio thread; single atomic words the editor polls.
     std::atomic<bool> playing { false }, paused { false }, armed { false }, hostSynced { false };
+    std::atomic<bool> tempoFromHost { false }; // while synced: the tempo is the host's, not the tempo control's
     std::atomic<float> playhead { -1.0f };
     std::atomic<int> currentStep { -1 };
     std::atomic<float> tempo { 124.0f };
@@ -169,10 +182,22 @@ public:
     std::atomic<bool> stopClips { false };
     std::atomic<std::uint32_t> generation { 1 };
 
+    /** The size of this instance's editor when it was last laid out, within its limits (message
+        thread; 0 x 0 before the first editor). A view setting: not part of the saved state. */
+    juce::Point<int> editorSize;
+
+    /** Made by a file of the standalone app's own target (null in the plug-ins): what the app adds
+        to its processor, made at the end of the constructor and gone first in the destructor. */
+    static inline std::shared_ptr<void> (*standaloneCompanion) (Processor&) = nullptr;
+
 private:
     /** Message thread, 60 times a second: takes in pad recordings, lets go of regions the audio
         thread no longer plays, and tells the host of changes. */
     void housekeeping();
+
+    /** Tells the user that the audio device stopped by itself, or that it runs again (in the
+        editor, and in the standalone app's log); beside the editor (Editor.cpp). */
+    void showDeviceStopped (bool stopped);
 
     /** Makes the samples of every track's sound ready, before the audio thread can reach them. */
     void prepareSounds (const Sequence& sequence) const;
@@ -329,6 +354,9 @@ private:
     std::array<float, 2> auditionLast {}, auditionHeld {};
 
     MessagePulse pulse { [this] { housekeeping(); } };
+    std::unique_ptr<DeviceWatch> deviceWatch; // the standalone app's only
+    JackClock* jackClock = nullptr;           // the standalone app's only; outlives the processor
+    std::shared_ptr<void> companion;          // the standalone app's only: keeps its work between runs
 
     friend struct ProcessorTestAccess; // lets tests look at the audio thread's copy
 

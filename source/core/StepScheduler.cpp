@@ -1,6 +1,7 @@
 #include "StepScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvo
 {
@@ -12,7 +13,8 @@ void StepScheduler::prepare (double rate) noexcept
     blockSample = 0;
     blockLength = 0;
     runEnd = 0;
-    running = continuing = wasPlaying = hasSeam = hasCarried = false;
+    running = continuing = wasPlaying = hasSeam = hasCarried = hasPending = cutting = false;
+    wrapSample = -1;
     runStart = 0.0;
     for (auto* list : { &ahead, &carried })
         for (auto& a : *list)
@@ -20,7 +22,8 @@ void StepScheduler::prepare (double rate) noexcept
     aheadUsed = false;
 }
 
-void StepScheduler::beginBlock (bool playing, double position, double newTempo, int length, bool rewound) noexcept
+void StepScheduler::beginBlock (bool playing, double position, double newTempo, int length, bool rewound,
+                                HostLoop hostLoop) noexcept
 {
     const auto samplesPerStep = sampleRate * 15.0 / newTempo;
     const auto playedBefore = wasPlaying;
@@ -28,6 +31,7 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
     continuing = false;
     blockLength = length;
     wasPlaying = playing;
+    wrapSample = -1;
 
     if (! playing)
     {
@@ -38,41 +42,73 @@ void StepScheduler::beginBlock (bool playing, double position, double newTempo, 
 
     if (running && ! rewound)
     {
-        // Where the run stands after the samples it played; hosts may round their positions.
-        const auto drift = std::abs (position - timeline.stepAt (runEnd)) * samplesPerStep;
-        if (drift <= std::max (1.0, 0.001 * sampleRate))
+        // Where the run stands after the samples it played (on the line a correction of the last
+        // block takes it to); hosts may round their positions.
+        const auto line = hasPending ? pending : timeline;
+        const auto tolerance = std::max (1.0, 0.001 * sampleRate);
+        const auto drift = std::abs (position - line.stepAt (runEnd)) * samplesPerStep;
+        if (drift <= tolerance)
         {
             continuing = true;
             blockSample = runEnd;
-            const auto redrawn = Timeline::through (position, runEnd, samplesPerStep);
-            if (redrawn.samplesPerStep != timeline.samplesPerStep || redrawn.offset != timeline.offset)
+            hasPending = false;
+
+            // A new tempo goes on from where the run stands. Within half the tolerance the run
+            // keeps its own count; beyond it the host's clock has really moved, and the line goes
+            // through its position.
+            auto next = samplesPerStep != line.samplesPerStep ? Timeline::through (line.stepAt (runEnd), runEnd, samplesPerStep)
+                                                              : line;
+            if (drift > 0.5 * tolerance)
+            {
+                const auto corrected = Timeline::through (position, runEnd, samplesPerStep);
+                if (corrected.offset < next.offset)
+                {
+                    pending = corrected;
+                    hasPending = true;
+                }
+                else
+                {
+                    next = corrected;
+                }
+            }
+
+            if (next.samplesPerStep != timeline.samplesPerStep || next.offset != timeline.offset)
             {
                 previous = timeline;
                 seam = runEnd;
                 hasSeam = true;
-                timeline = redrawn;
+                timeline = next;
             }
             owing = owing && blockSample < owed.until;
         }
         else
         {
-            startRun (position, samplesPerStep, playedBefore);
+            blockSample = runEnd;
+            startRun (position, samplesPerStep, playedBefore, runEnd);
         }
     }
     else
     {
-        startRun (position, samplesPerStep, false);
+        blockSample = runEnd;
+        startRun (position, samplesPerStep, false, runEnd);
     }
 
     tempo = newTempo;
     running = true;
     runEnd = blockSample + length;
+
+    loop = hostLoop;
+    cutting = loop.end > loop.start && position < loop.end;
+    if (cutting)
+        if (const auto end = timeline.sampleOf (loop.end); end >= blockSample && end < runEnd)
+            wrapSample = end;
 }
 
-void StepScheduler::startRun (double position, double samplesPerStep, bool jumped) noexcept
+void StepScheduler::startRun (double position, double samplesPerStep, bool jumped, std::int64_t at) noexcept
 {
     owing = false;
     jumpedIn = jumped;
+    hasPending = false;
 
     if (jumped)
     {
@@ -86,7 +122,7 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool jumpe
                 auto& to = carried[t];
                 for (size_t i = 0; i < (size_t) Ahead::slots; ++i)
                 {
-                    const bool keep = from.step[i] >= 0 && timeline.sampleOf ((double) from.step[i]) >= runEnd;
+                    const bool keep = from.step[i] >= 0 && timeline.sampleOf ((double) from.step[i]) >= at;
                     to.step[i] = keep ? from.step[i] : -1;
                     to.wrapped[i] = from.wrapped[i];
                     to.hits[i] = from.hits[i];
@@ -97,9 +133,9 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool jumpe
 
         // What the old run still owes of the steps it had reached.
         owed.timeline = timeline;
-        owed.end = runEnd;
+        owed.end = at;
         owed.tempo = tempo;
-        owed.shift = timeline.stepAt (runEnd) - position;
+        owed.shift = timeline.stepAt (at) - position;
         owing = true;
     }
 
@@ -108,13 +144,21 @@ void StepScheduler::startRun (double position, double samplesPerStep, bool jumpe
             a.step.fill (-1);
     aheadUsed = false;
 
-    blockSample = runEnd;
-    timeline = Timeline::through (position, blockSample, samplesPerStep);
+    timeline = Timeline::through (position, at, samplesPerStep);
     hasSeam = false;
     runStart = position;
 
     if (owing)
         owed.until = timeline.sampleOf (position + latest (owed.timeline.samplesPerStep)) + 1;
+}
+
+void StepScheduler::wrapBack (std::int64_t at) noexcept
+{
+    startRun (loop.start, timeline.samplesPerStep, true, at);
+
+    // A loop shorter than the rest of the block ends again inside it.
+    const auto end = timeline.sampleOf (loop.end);
+    wrapSample = end > at && end < blockSample + blockLength ? end : -1;
 }
 
 void StepScheduler::remember (int track, std::int64_t step, int wrapped, int hit) noexcept
@@ -164,20 +208,37 @@ double StepScheduler::hitTime (const Step& step, std::int64_t k, bool odd, int m
     return time + step.ms * stepsPerMs;
 }
 
-/** The window looks half a step plus the largest micro shift beyond both edges of the sub-block,
-    so swung, shifted and ratcheted hits are found; each is taken only by the sub-block holding its
-    sample on the run's timeline. */
 int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength, int start, int length,
                             StepEvent* events, int capacity) noexcept
 {
-    const auto samplesPerStep = timeline.samplesPerStep;
     const auto first = blockSample + start;
     const auto end = first + length;
+    int count = 0;
+    auto from = first;
+
+    while (wrapSample >= from && wrapSample < end)
+    {
+        const auto at = wrapSample;
+        count = collectRange (live, loopStart, loopLength, first, from, at, events, count, capacity);
+        wrapBack (at);
+        from = at;
+    }
+    count = collectRange (live, loopStart, loopLength, first, from, end, events, count, capacity);
+
+    std::sort (events, events + count, [] (const StepEvent& a, const StepEvent& b) { return a.offset < b.offset; });
+    return count;
+}
+
+/** The window looks half a step plus the largest micro shift beyond both edges of the range,
+    so swung, shifted and ratcheted hits are found; each is taken only by the range holding its
+    sample on the run's timeline. */
+int StepScheduler::collectRange (const Sequence& live, int loopStart, int loopLength, std::int64_t base,
+                                 std::int64_t first, std::int64_t end, StepEvent* events, int count, int capacity) noexcept
+{
+    const auto samplesPerStep = timeline.samplesPerStep;
     const auto blockEnd = blockSample + blockLength;
     const auto swing = juce::jlimit (0, 100, live.swing) / 200.0;
     const auto tracks = juce::jlimit (0, limits::tracks, live.tracks);
-    int count = 0;
-
     // Calls `hit (track, step, wrapped step, m, time in steps)` for every hit of absolute step k
     // that passes its chance.
     auto forEachHit = [&] (std::int64_t k, double stepsPerMs, auto&& hit)
@@ -208,7 +269,7 @@ int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength,
     {
         if (at < first || at >= end || count >= capacity)
             return false;
-        events[count++] = { (int) (at - first), t, (int) step.pitch, (int) step.vel,
+        events[count++] = { (int) (at - base), t, (int) step.pitch, (int) step.vel,
                             (unsigned) ((double) step.len * samplesPerStep), k };
         return true;
     };
@@ -248,8 +309,14 @@ int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength,
         from = std::max (from, (std::int64_t) std::ceil (runFirstStep)); // earlier steps were the old run's
     const auto to = (std::int64_t) std::ceil (p1 + margin);
 
+    // Steps at or past the end of the host's loop are the next pass's: they sound after the jump.
+    const auto cut = cutting ? timeline.sampleOf (loop.end) : std::numeric_limits<std::int64_t>::max();
+
     for (auto k = from; k <= to; ++k)
     {
+        if (timeline.sampleOf ((double) k) >= cut)
+            break;
+
         forEachHit (k, tempo / 15000.0, [&] (int t, const Step& step, int w, int m, double time)
         {
             // A hit of a step the run holds that falls before the run's start plays at the start,
@@ -276,7 +343,28 @@ int StepScheduler::collect (const Sequence& live, int loopStart, int loopLength,
         });
     }
 
-    std::sort (events, events + count, [] (const StepEvent& a, const StepEvent& b) { return a.offset < b.offset; });
+    // As in the internal loop, the hits that come early for the loop's first steps sound before
+    // the jump back, where they fall ahead of the loop's end; the run after the jump knows them.
+    if (cutting && end + (std::int64_t) std::ceil (0.045 * sampleRate) + 1 > cut)
+    {
+        const auto passSteps = loop.end - loop.start;
+        const auto firstNext = std::max<std::int64_t> (0, (std::int64_t) std::ceil (loop.start - 0.5 / samplesPerStep));
+        const auto lastNext = (std::int64_t) std::ceil (loop.start + 0.045 * sampleRate / samplesPerStep);
+        const auto afterEnd = (std::int64_t) std::ceil (loop.end); // stands for the step in this run
+
+        for (auto k = firstNext; k <= lastNext; ++k)
+        {
+            forEachHit (k, tempo / 15000.0, [&] (int t, const Step& step, int w, int m, double time)
+            {
+                if (time >= loop.start)
+                    return; // on or after the loop's start: played after the jump
+                const auto at = timeline.sampleOf (time + passSteps);
+                if (at < cut && add (at, t, step, k))
+                    remember (t, afterEnd + (k - firstNext), w, m);
+            });
+        }
+    }
+
     return count;
 }
 

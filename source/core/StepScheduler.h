@@ -19,6 +19,12 @@ struct StepEvent
     std::int64_t step = 0;   // absolute step index
 };
 
+/** A host's loop, in steps; none when `end` is not above `start`. */
+struct HostLoop
+{
+    double start = 0.0, end = 0.0;
+};
+
 /** Turns the play position into the sequencer's notes. A run (playback from a start, a resume or
     a jump until the next one) lays its samples on one timeline: each hit's sample is decided once
     on it, and the hit goes to the one sub-block whose samples hold it, so no hit is dropped or
@@ -32,6 +38,9 @@ struct StepEvent
     sounded it early just before the jump. A host loop thus sounds like the internal loop: one
     hit per pass. A run started from a stop also plays the late hits of the step it starts in.
 
+    A host that says it loops gives the loop's end: no step at or past it sounds before the
+    jump back, and where the run reaches the end inside a block the jump happens there.
+
     Audio thread only; nothing allocates. */
 class StepScheduler
 {
@@ -41,9 +50,13 @@ public:
 
     /** Starts a block of `length` samples whose first sample sits at `position` (steps). A
         playing block carries the run on when its position is where the run stands (within a
-        millisecond; a small difference is absorbed without dropping or repeating a hit), unless
-        `rewound` (the transport was stopped since the last block). */
-    void beginBlock (bool playing, double position, double tempo, int length, bool rewound) noexcept;
+        millisecond, unless `rewound`: the transport was stopped since the last block). Within
+        half of that the run keeps its own count, as hosts round their positions; beyond it the
+        run follows the host without dropping or repeating a hit, and a correction that would
+        move hits earlier takes effect from the next block, so that it never pulls a hit into
+        this one from the block after (where the host may jump back). */
+    void beginBlock (bool playing, double position, double tempo, int length, bool rewound,
+                     HostLoop loop = {}) noexcept;
 
     /** True when this block carries on the run of the previous block that played. */
     bool continuesRun() const noexcept { return continuing; }
@@ -87,7 +100,14 @@ private:
         std::array<std::uint32_t, slots> hits {}; // bit m: ratchet hit m sounded
     };
 
-    void startRun (double position, double samplesPerStep, bool jumped) noexcept;
+    /** A new run from `position` whose first sample is `at`. */
+    void startRun (double position, double samplesPerStep, bool jumped, std::int64_t at) noexcept;
+    /** The host's loop end inside the block at `at`: the run jumps back to the loop's start. */
+    void wrapBack (std::int64_t at) noexcept;
+    /** Adds the notes that start in samples [first, end) to the `count` in `events`, at offsets
+        from the sub-block's first sample `base`, and returns the new count. */
+    int collectRange (const Sequence& live, int loopStart, int loopLength, std::int64_t base, std::int64_t first,
+                      std::int64_t end, StepEvent* events, int count, int capacity) noexcept;
     /** Steps after its grid point that a step's last hit can come. */
     double latest (double samplesPerStep) const noexcept;
     static double hitTime (const Step& step, std::int64_t k, bool odd, int m, double swing, double stepsPerMs) noexcept;
@@ -110,6 +130,16 @@ private:
     Timeline previous;
     std::int64_t seam = 0;
     bool hasSeam = false;
+
+    // A correction measured in this block that moves hits earlier: the line from the next block.
+    Timeline pending;
+    bool hasPending = false;
+
+    // The host's loop while the run stands before its end; the sample where the run reaches the
+    // end inside the current block, or -1.
+    HostLoop loop;
+    bool cutting = false;
+    std::int64_t wrapSample = -1;
 
     double runStart = 0.0;        // where the run started, in steps
     bool jumpedIn = false;        // the run began with a jump while playing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/Samples.h"
+#include "core/VoiceGroups.h"
 
 #include <algorithm>
 #include <array>
@@ -100,41 +101,27 @@ private:
             const auto stretch = g > 0 ? std::min (count - i, g) : count - i;
             const auto end = i + stretch;
 
-            // Samples that surely stay inside the sample and above the end level need no checks
-            // (worth working out for longer stretches only).
-            auto sure = 0.0;
-            if (stretch >= 32 && pos >= 0.0 && pos < limit && env >= endLevel)
+            while (i < end)
             {
-                sure = std::floor ((limit - pos) / step) - 1.0;
-                if (multiplier < 1.0)
-                    sure = std::min (sure, std::floor (std::log (endLevel / env) / std::log (multiplier)) - 1.0);
-            }
-            const auto unchecked = i + (int) std::clamp (sure, 0.0, (double) stretch);
+                i = VoiceGroups::render (x, origin, limit, endLevel, step, multiplier, amp, pos, env, out, i, end);
 
-            for (; i < unchecked; ++i)
-            {
-                const auto index = (int) pos;
-                const auto frac = (float) (pos - (double) index);
-                const auto a = (float) x[index - origin];
-                out[i] += (a + ((float) x[index - origin + 1] - a) * frac) * (float) (amp * env);
-                pos += step;
-                env *= multiplier;
-            }
-
-            for (; i < end; ++i)
-            {
-                if (! (pos >= 0.0 && pos < limit) || env < endLevel)
+                // Where groups stop (the variant's end, the end level, a power of two in the
+                // position, the stretch's last samples), a few samples one by one, then groups again.
+                for (const auto single = std::min (end, i + VoiceGroups::lanes); i < single; ++i)
                 {
-                    free();
-                    return;
-                }
+                    if (! (pos >= 0.0 && pos < limit) || env < endLevel)
+                    {
+                        free();
+                        return;
+                    }
 
-                const auto index = (int) pos;
-                const auto frac = (float) (pos - (double) index);
-                const auto a = (float) x[index - origin];
-                out[i] += (a + ((float) x[index - origin + 1] - a) * frac) * (float) (amp * env);
-                pos += step;
-                env *= multiplier;
+                    const auto index = (int) pos;
+                    const auto frac = (float) (pos - (double) index);
+                    const auto a = (float) x[index - origin];
+                    out[i] += (a + ((float) x[index - origin + 1] - a) * frac) * (float) (amp * env);
+                    pos += step;
+                    env *= multiplier;
+                }
             }
 
             if (g > 0)

@@ -12,9 +12,24 @@ namespace kelvo
 // user interface to build.
 juce::AudioProcessorEditor* Processor::createEditor() { return new Editor (*this); }
 
+void Processor::showDeviceStopped (bool stopped)
+{
+    // The app's log is where a session without a screen reads it.
+    if (wrapperType == wrapperType_Standalone)
+        juce::Logger::writeToLog (stopped ? Editor::deviceStoppedMessage : "The audio device runs again.");
+    if (auto* editor = dynamic_cast<Editor*> (getActiveEditor()))
+        editor->showDeviceStopped (stopped);
+}
+
 Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
+    // A host that re-creates the editor on every reopen gets it back at the size it last had.
+    // Read first: setting the limits below already lays the editor out (and records its size).
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto size = p.editorSize.x > 0 ? withinLimits (p.editorSize)
+                                         : initialSize (display != nullptr ? &display->userArea : nullptr);
+
     surface = std::make_unique<Surface> (p, [this] { setAboutVisible (true); });
     about = std::make_unique<AboutPanel> ([this] { setAboutVisible (false); });
     surface->onBrowse = [this] { browse(); };
@@ -27,8 +42,6 @@ Editor::Editor (Processor& p)
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const auto size = initialSize (display != nullptr ? &display->userArea : nullptr);
     setSize (size.x, size.y);
 }
 
@@ -50,6 +63,11 @@ juce::Point<int> Editor::initialSize (const juce::Rectangle<int>* area) noexcept
     return { w > 1063 ? juce::jmin (w, 1660) - 40 : 1024, h > 735 ? juce::jmin (h, 896) - 96 : 640 };
 }
 
+juce::Point<int> Editor::withinLimits (juce::Point<int> size) noexcept
+{
+    return { juce::jlimit (minimumWidth, maximumWidth, size.x), juce::jlimit (minimumHeight, maximumHeight, size.y) };
+}
+
 void Editor::paint (juce::Graphics& g)
 {
     g.fillAll (ui::backdrop);
@@ -62,6 +80,8 @@ void Editor::resized()
     if (s <= 0.0f)
         return;
 
+    static_cast<Processor&> (processor).editorSize = withinLimits ({ getWidth(), getHeight() });
+
     const juce::Rectangle<int> bounds (0, 0, juce::roundToInt (w / s), logicalHeight);
     const auto transform = juce::AffineTransform::scale (s).translated (0.0f, (h - (float) logicalHeight * s) / 2.0f);
     for (juce::Component* c : { static_cast<juce::Component*> (surface.get()), static_cast<juce::Component*> (browser.get()),
@@ -71,6 +91,23 @@ void Editor::resized()
             c->setBounds (bounds);
             c->setTransform (transform);
         }
+}
+
+void Editor::showDeviceStopped (bool stopped)
+{
+    if (! stopped)
+    {
+        if (deviceMessage != nullptr)
+            deviceMessage->exitModalState (0);
+        return;
+    }
+
+    // The surface's failure message, which opens as the topmost modal window if it is one.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const auto before = modal.getNumModalComponents();
+    surface->showFailure (deviceStoppedMessage);
+    if (modal.getNumModalComponents() > before)
+        deviceMessage = modal.getModalComponent (0);
 }
 
 void Editor::setAboutVisible (bool visible)

@@ -15,7 +15,7 @@ class GrooveBrowser;
 
 /** The plug-in's window. It holds no editing logic: it scales the surface's logical space
     (800 high, at least 1280 wide) to the window and switches between the surface and the
-    overlays that cover it exactly. */
+    overlays that cover it exactly. It opens at the size the instance's last editor had. */
 class Editor : public juce::AudioProcessorEditor
 {
 public:
@@ -30,6 +30,11 @@ public:
 
     /** Opens the groove browser. */
     void browse();
+
+    /** Shows that the audio device stopped by itself (true), or takes that message down if it is
+        still up (false). */
+    void showDeviceStopped (bool stopped);
+    static constexpr const char* deviceStoppedMessage = "The audio device stopped. Choose one in Options > Audio/MIDI Settings.";
 
     Surface& getSurface() noexcept { return *surface; }
     AboutPanel& getAbout() noexcept { return *about; }
@@ -47,6 +52,9 @@ public:
     /** The opening size for a display whose user area is `area` (null: no display). */
     static juce::Point<int> initialSize (const juce::Rectangle<int>* area) noexcept;
 
+    /** `size` clamped to the resize limits. */
+    static juce::Point<int> withinLimits (juce::Point<int> size) noexcept;
+
 private:
     // The groove browser's callbacks (EditorBrowse.cpp).
     void listen (int groove);
@@ -59,6 +67,7 @@ private:
     std::unique_ptr<Processor> preview;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<AboutPanel> about;
+    juce::Component::SafePointer<juce::Component> deviceMessage; // while it is up
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

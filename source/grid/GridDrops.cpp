@@ -181,11 +181,12 @@ void StepGrid::itemDropped (const SourceDetails& details)
 }
 
 //==================================================================================================
-// Any file drag is welcome while there is room for a track, so that a drop the grid cannot use
-// (several files, a folder, a file gone meanwhile) is explained instead of silently refused.
+// Any file drag is welcome, so that a drop the grid cannot use (no room for a track, several
+// files, a folder, a file gone meanwhile) is explained on its status line instead of silently
+// refused.
 bool StepGrid::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return sequence.tracks < limits::tracks && ! files.isEmpty();
+    return ! files.isEmpty();
 }
 
 void StepGrid::fileDragEnter (const juce::StringArray&, int, int)
@@ -202,6 +203,8 @@ void StepGrid::fileDragExit (const juce::StringArray&) {}
 
 void StepGrid::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    if (sequence.tracks >= limits::tracks)
+        return refuseDrop ("The pattern already has 256 tracks.");
     if (files.size() != 1)
         return refuseDrop ("Drop one audio file at a time.");
 

@@ -196,11 +196,15 @@ void StepGrid::playback (float position)
     if (position == playhead)
         return;
 
-    if (playhead >= 0.0f)
-        repaint (playheadColumn (playhead));
-    if (position >= 0.0f)
-        repaint (playheadColumn (position));
-    repaint (laneLeft, overviewTop, laneWidth() + 1, overviewHeight);
+    // The columns the line leaves and enters, in the lanes and on the overview, each a region
+    // of its own.
+    for (const auto p : { playhead, position })
+        if (p >= 0.0f)
+        {
+            for (const auto& r : playheadArea (p))
+                repaint (r);
+            repaint (overviewColumn (p));
+        }
     playhead = position;
 
     if (position >= 0.0f && mode == Mode::none && follow.getToggleState()
@@ -211,10 +215,20 @@ void StepGrid::playback (float position)
     }
 }
 
-juce::Rectangle<int> StepGrid::playheadColumn (float position) const
+juce::RectangleList<int> StepGrid::playheadArea (float position) const
 {
-    const auto x = stepX (position);
-    return { (int) std::floor (x) - grid::playheadWidth / 2, grid::playheadTop, grid::playheadWidth, grid::playheadHeight };
+    // The head is 10 pixels wide at its top (y 14), the line 1.6 pixels wide down to y 413.
+    const auto x = (int) std::floor (stepX (position));
+    juce::RectangleList<int> area ({ x - grid::playheadWidth / 2, grid::playheadTop, grid::playheadWidth, 9 });
+    area.add ({ x - 2, grid::playheadTop, 5, grid::playheadHeight });
+    return area;
+}
+
+juce::Rectangle<int> StepGrid::overviewColumn (float position) const
+{
+    const auto span = std::max (shown.visibleSteps, sequence.length());
+    const auto x = (float) laneLeft + position * ((float) laneWidth() / (float) span);
+    return { (int) std::floor (x) - 1, overviewTop, 3, overviewHeight };
 }
 
 } // namespace kelvo

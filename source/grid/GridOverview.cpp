@@ -90,6 +90,8 @@ void StepGrid::paintOverview (juce::Graphics& g) const
     if (playhead >= 0.0f)
     {
         const auto x = (float) laneLeft + playhead * w;
+        const juce::Graphics::ScopedSaveState columnOnly (g);
+        g.reduceClipRegion (overviewColumn (playhead));
         g.setColour (ui::ink);
         g.drawLine (x, (float) overviewTop, x, (float) (overviewTop + overviewHeight), 1.0f);
     }

@@ -165,20 +165,13 @@ void StepGrid::paintRuler (juce::Graphics& g) const
             g.fillRect ((int) std::floor (stepX (s)), grid::rulerLinesTop, 1, grid::rulerLinesBottom - grid::rulerLinesTop);
 
     // Labels.
-    const auto wideBeats = 4.0f * stepWidth >= 24.0f;
-    auto every = wideBeats ? 4 : 16;
-    while ((float) every * stepWidth < (wideBeats ? 46.0f : 24.0f) && every < limits::steps)
-        every *= 2;
-
-    for (int s = shown.firstStep + (every - shown.firstStep % every) % every; s < last; s += every)
+    for (const auto& label : rulerLabels())
     {
-        const auto bar = s / limits::stepsPerPage + 1;
-        const auto text = wideBeats ? juce::String (bar) + "." + juce::String ((s % limits::stepsPerPage) / 4 + 1)
-                                    : juce::String (bar);
-        const auto barStart = s % limits::stepsPerPage == 0;
-        const auto area = juce::Rectangle<float> (stepX (s) + 3.0f, 3.0f, std::max (20.0f, (float) every * stepWidth - 4.0f), 18.0f);
+        const auto area = juce::Rectangle<float> (stepX (label.step) + 3.0f, 3.0f,
+                                                  std::max (20.0f, (float) label.span * stepWidth - 4.0f), 18.0f);
         if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
-            ui::label (g, text, area, 11.0f, barStart ? ui::amber : ui::ink, barStart, juce::Justification::centredLeft);
+            ui::label (g, label.text, area, 11.0f, label.barStart ? ui::amber : ui::ink, label.barStart,
+                       juce::Justification::centredLeft);
     }
 
     // The pattern end.
@@ -190,6 +183,33 @@ void StepGrid::paintRuler (juce::Graphics& g) const
     g.fillRect (end - 0.5f, 0.0f, 1.0f, (float) grid::rulerBottom);
 
     g.restoreState();
+}
+
+std::vector<StepGrid::RulerLabel> StepGrid::rulerLabels() const
+{
+    const auto stepWidth = (float) laneWidth() / (float) shown.visibleSteps;
+    const auto last = std::min (sequence.length(), shown.firstStep + shown.visibleSteps);
+
+    // Fewer than four steps in view may hold no beat: then every step is labelled, with its
+    // sixteenth after the bar and the beat.
+    const auto everyStep = shown.visibleSteps < 4;
+    const auto wideBeats = 4.0f * stepWidth >= 24.0f;
+    auto every = everyStep ? 1 : wideBeats ? 4 : 16;
+    while (! everyStep && (float) every * stepWidth < (wideBeats ? 46.0f : 24.0f) && every < limits::steps)
+        every *= 2;
+
+    std::vector<RulerLabel> labels;
+    for (int s = shown.firstStep + (every - shown.firstStep % every) % every; s < last; s += every)
+    {
+        const auto slot = s % limits::stepsPerPage;
+        auto text = juce::String (s / limits::stepsPerPage + 1);
+        if (wideBeats)
+            text << "." << (slot / 4 + 1);
+        if (everyStep)
+            text << "." << (slot % 4 + 1);
+        labels.push_back ({ s, every, text, slot == 0 });
+    }
+    return labels;
 }
 
 void StepGrid::paintHeader (juce::Graphics& g, int r, int track, juce::Colour colour, bool silenced) const
@@ -380,7 +400,12 @@ void StepGrid::paintPlayhead (juce::Graphics& g) const
     if (playhead < 0.0f || playhead < (float) shown.firstStep || playhead > (float) (shown.firstStep + shown.visibleSteps))
         return;
 
+    // Drawn within its own area, so that the renderer meets it with two rectangles however many
+    // the region being painted holds.
     const auto x = stepX (playhead);
+    const juce::Graphics::ScopedSaveState columnOnly (g);
+    if (! g.reduceClipRegion (playheadArea (playhead)))
+        return;
     g.setColour (ui::ink);
     g.drawLine (x, grid::playheadLineTop, x, grid::playheadLineBottom, 1.6f);
 

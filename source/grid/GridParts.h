@@ -45,7 +45,7 @@ namespace grid
     constexpr int nameRight = 121;       // a header's name area: x 0..121
     constexpr int overviewBottom = 470;  // the lowest y of a press on the overview
     constexpr int statusX = 7, statusY = 415, statusW = 235, statusH = 22;
-    constexpr int playheadTop = 13, playheadHeight = 403, playheadWidth = 16;
+    constexpr int playheadTop = 13, playheadHeight = 403, playheadWidth = 14; // the head's box; the line's is 5 wide
     constexpr float playheadLineTop = 18.0f, playheadLineBottom = 413.0f;
 
     inline bool popupClick (const juce::MouseEvent& e) noexcept

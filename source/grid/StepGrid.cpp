@@ -118,7 +118,7 @@ juce::String StepGrid::statusText() const
         case Target::Kind::insert: return "Insert at slot " + juce::String (dropTarget.index + 1);
         case Target::Kind::none: break;
     }
-    return juce::String (sequence.tracks) + " tracks";
+    return ui::count (sequence.tracks, "track");
 }
 
 } // namespace kelvo

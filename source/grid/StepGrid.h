@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvo
 {
@@ -119,6 +120,16 @@ public:
     /** The line under the rows: the track count, a drag's target or a refused drop's message. */
     juce::String statusText() const;
 
+    /** One label of the ruler: at a step, spanning the steps to the next label. */
+    struct RulerLabel
+    {
+        int step, span;
+        juce::String text; // "bar", "bar.beat", or "bar.beat.sixteenth" when the zoom is that deep
+        bool barStart;
+    };
+    /** The ruler's labels over the steps in view, in order. */
+    std::vector<RulerLabel> rulerLabels() const;
+
     //==============================================================================================
     static constexpr int rows = 9;
     static constexpr int laneLeft = 304, rowTop = 44, rowHeight = 41;
@@ -175,7 +186,9 @@ private:
     int trackAtRow (int row) const;
     bool isAudio (int track) const;
     float stepX (double step) const;
-    juce::Rectangle<int> playheadColumn (float position) const;
+    /** The pixels the playhead at `position` covers: its head, and a narrow column for its line. */
+    juce::RectangleList<int> playheadArea (float position) const;
+    juce::Rectangle<int> overviewColumn (float position) const;
 
     // Mouse modes and keys.
     void pressOverview (const juce::MouseEvent&);

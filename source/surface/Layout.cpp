@@ -59,10 +59,12 @@ void Surface::resized()
     pitchBar.setBounds (W - 242, RollGeometry::top, 12, RollGeometry::height);
     timelineBar.setBounds (RollGeometry::notesLeft, 632, timelineWidth, 12);
 
-    undoButton.setBounds (13, 751, 62, 29);
-    redoButton.setBounds (79, 751, 62, 29);
-    masterSlider.setBounds (302, 752, h + 190, 32);
-    punchSlider.setBounds (h + 593, 742, 46, 46);
+    const OutputGeometry output { e };
+    undoButton.setBounds (OutputGeometry::undo());
+    redoButton.setBounds (OutputGeometry::redo());
+    masterSlider.setBounds (output.masterSlider());
+    punchSlider.setBounds (output.punchKnob());
+    meter.setBounds (output.meter (MasterMeter::width, MasterMeter::height));
 }
 
 //==================================================================================================

@@ -11,13 +11,25 @@ namespace
     using R = juce::Rectangle<float>;
     constexpr auto left = juce::Justification::centredLeft;
 
-    bool meets (const juce::Graphics& g, float x, float y, float w, float h)
+    // Whether the region being painted meets an area: its rectangles, not their bounding box, which
+    // for a playhead column and a meter segment painted together covers half the window.
+    bool meets (juce::Graphics& g, float x, float y, float w, float h)
     {
-        return g.getClipBounds().intersects (R (x, y, w, h).getSmallestIntegerContainer());
+        return ui::meets (g, R (x, y, w, h).getSmallestIntegerContainer());
     }
 
+    // The renderer meets every shape with the whole region being painted; a clip of the shape's
+    // own box makes that one rectangle, and a shape outside the region costs nothing. The box
+    // keeps a margin: the renderer shades a shape's last column a little lighter when the clip
+    // ends exactly at its right edge.
     void fillGradient (juce::Graphics& g, R r, juce::Colour top, juce::Colour bottom, float corner)
     {
+        const auto box = r.getSmallestIntegerContainer().expanded (2);
+        if (! g.clipRegionIntersects (box))
+            return;
+        const juce::Graphics::ScopedSaveState state (g);
+        if (! g.reduceClipRegion (box))
+            return;
         g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
         g.fillRoundedRectangle (r, corner);
     }
@@ -69,18 +81,14 @@ void Surface::paint (juce::Graphics& g)
         b.addTransform (juce::AffineTransform::scale (scale));
         paintBackdrop (b, e);
     }
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
-    }
+    ui::copyImage (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
 
-    if (meets (g, 5, 735, (float) width - 10, 61))
+    if (ui::meets (g, OutputGeometry { e }.panel().getSmallestIntegerContainer()))
         paintOutput (g, (float) e);
     if (g.getClipBounds().getY() >= 729)
         return;
 
-    if (g.getClipBounds().intersects (ToolbarGeometry { width }.area()) || meets (g, 5, 75, 202, 650))
+    if (ui::meets (g, ToolbarGeometry { width }.area()) || meets (g, 5, 75, 202, 650))
         paintTopBar (g, e);
 
     if (meets (g, 215, 75, (float) e + 839, 650))
@@ -90,7 +98,7 @@ void Surface::paint (juce::Graphics& g)
 void Surface::paintBackdrop (juce::Graphics& g, int e)
 {
     g.fillAll (ui::backdrop);
-    ui::panel (g, { 5, 735, 1270.0f + (float) e, 61 }, true);
+    ui::panel (g, OutputGeometry { e }.panel(), true);
     ui::panel (g, { 215, 75, 839.0f + (float) e, 650 }, false);
     ui::panel (g, { 1062.0f + (float) e, 75, 213, 650 }, false);
     const ToolbarGeometry toolbar { 1280 + e };
@@ -132,11 +140,11 @@ void Surface::paintBackdrop (juce::Graphics& g, int e)
 
 void Surface::paintTopBar (juce::Graphics& g, int)
 {
-    if (processor.hostSynced.load())
+    if (syncedHostTempo)
         paintHostTempo (g);
 
     const auto listed = (int) filtered.size() - (messageAt (0).isEmpty() ? 0 : 1); // a message row is no sound
-    ui::label (g, juce::String (listed) + " sounds", { 17, 300, 175, 25 }, 14, ui::amber, true, left);
+    ui::label (g, ui::count (listed, "sound"), { 17, 300, 175, 25 }, 14, ui::amber, true, left);
     if (filtered.empty())
         ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
 }
@@ -221,6 +229,12 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
             if (! step.on || step.pitch < pitchFloor || step.pitch > pitchFloor + 24)
                 continue;
             const auto r = noteRect (k, step);
+            const auto box = r.expanded (2.0f).getSmallestIntegerContainer();
+            if (! g.clipRegionIntersects (box))
+                continue;
+            juce::Graphics::ScopedSaveState noteOnly (g);
+            if (! g.reduceClipRegion (box))
+                continue;
             fillGradient (g, r, juce::Colour (0xffffd194), juce::Colour (0xffff8747), juce::jmin (0.48f * r.getWidth(), 2.0f));
             g.setColour (juce::Colour (0xffd75d36));
             g.drawRoundedRectangle (r, 2.0f, 1.0f);
@@ -250,10 +264,13 @@ void Surface::paintPianoRoll (juce::Graphics& g, int e)
         fillGradient (g, { x + 2.0f, lane.getBottom() - v, 6.0f, v }, ui::amber, juce::Colour (0xffc36234), 2.0f);
     }
 
-    const auto d = processor.playhead.load() - (float) rollStart;
-    if (d >= 0.0f && d < 16.0f)
+    // The playhead where the timer last put it, which is where its next move erases it.
+    const auto d = shownPlayhead - (float) rollStart;
+    if (shownPlayhead >= 0.0f && d >= 0.0f && d < 16.0f)
     {
         const auto x = geometry.positionX (d);
+        const juce::Graphics::ScopedSaveState lineOnly (g);
+        g.reduceClipRegion (R (x - 2.0f, (float) Roll::top - 1.0f, 4.0f, lane.getBottom() - (float) Roll::top + 3.0f).getSmallestIntegerContainer());
         g.setColour (juce::Colour (0xffffcc83));
         g.drawLine (x, (float) Roll::top, x, lane.getBottom(), 1.5f);
     }
@@ -320,41 +337,19 @@ void Surface::paintStepStrip (juce::Graphics& g, int e)
 }
 
 //==================================================================================================
-// The output panel itself belongs to the backdrop; this draws what lies on it.
+// The output panel itself belongs to the backdrop; this draws what lies on it but the meter.
 void Surface::paintOutput (juce::Graphics& g, float e)
 {
-    const auto half = (float) ((int) e / 2);
-
-    if (meets (g, 0, 735, e + 739, 61))
+    const OutputGeometry output { (int) e };
+    if (ui::meets (g, output.texts().getSmallestIntegerContainer()))
     {
-        ui::label (g, "OUTPUT", { 151, 745, 90, 41 }, 19, ui::ink, true, left);
-        ui::label (g, "Master", { 244, 745, 58, 41 }, 16, ui::muted, false, left);
-        ui::label (g, juce::String (masterSlider.getValue(), 1) + " dB", { 499 + half, 748, 83, 35 }, 16, ui::ink, true, left);
-        ui::label (g, "PUNCH", { 647 + half, 744, 80, 20 }, 12, ui::muted, true, left);
+        ui::label (g, "OUTPUT", OutputGeometry::title(), 19, ui::ink, true, left);
+        ui::label (g, "Master", OutputGeometry::masterCaption(), 16, ui::muted, false, left);
+        ui::label (g, juce::String (masterSlider.getValue(), 1) + " dB", output.masterReadout(), 16, ui::ink, true, left);
+        ui::label (g, "PUNCH", output.punchCaption(), 12, ui::muted, true, left);
         const int punch = juce::roundToInt (punchSlider.getValue());
-        ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", { 647 + half, 762, 83, 24 }, 17,
+        ui::label (g, (punch > 0 ? "+" : "") + juce::String (punch) + "%", output.punchValue(), 17,
                    punch != 0 ? ui::amber : ui::ink, true, left);
-    }
-
-    if (! meets (g, 740 + e, 743, 522, 52))
-        return;
-
-    const float levels[] { processor.levelLeft.load(), processor.levelRight.load() };
-    const char* const names[] { "L", "R" };
-    for (int m = 0; m < 2; ++m)
-    {
-        const auto dy = 20.0f * (float) m;
-        const auto level = levels[m];
-        const auto db = level > 0.0f ? juce::jmax (20.0f * std::log10 (level), -60.0f) : -60.0f;
-        ui::label (g, names[m], { 744 + e, 747 + dy, 20, 19 }, 13, ui::muted, true, left);
-        for (int i = 0; i < 40; ++i)
-        {
-            const bool lit = 1.5f * (float) i - 60.0f < db;
-            g.setColour (! lit ? juce::Colour (0xff2e394f) : i <= 32 ? ui::mint : i <= 37 ? ui::amber : juce::Colour (0xffff7e79));
-            g.fillRoundedRectangle ({ 770 + e + 9.5f * (float) i, 749 + dy, 8, 11 }, 1.0f);
-        }
-        ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
-                   { 1164 + e, 745 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
     }
 }
 

@@ -52,11 +52,11 @@ struct RollGeometry
         return { (float) notesLeft, (float) laneTop, (float) timelineWidth, (float) laneHeight };
     }
 
-    /** What the playhead line at x covers, from the top row to the lane's bottom, with room for
-        its antialiased width. */
+    /** What the 1.5-pixel playhead line at x covers, from the top row to the lane's bottom, with
+        room for its antialiased edges. */
     static juce::Rectangle<int> playheadColumn (float x) noexcept
     {
-        return { (int) x - 3, top - 1, 8, laneTop + laneHeight + 2 - (top - 1) };
+        return { (int) x - 2, top - 1, 5, laneTop + laneHeight + 2 - (top - 1) };
     }
 };
 

@@ -62,12 +62,12 @@ Surface::Surface (Processor& p, std::function<void()> showAbout)
 
     refreshSounds();
     sync();
-    startTimerHz (40);
+    frames = juce::VBlankAttachment (this, [this] { frame(); });
 }
 
 Surface::~Surface()
 {
-    stopTimer();
+    frames = {};
     soundList.setModel (nullptr);
     setLookAndFeel (nullptr);
     tempoAttachment.reset();
@@ -257,7 +257,7 @@ void Surface::buildPianoRollControls()
 
 void Surface::buildValueKnobs()
 {
-    search.setTextToShowWhenEmpty ("Search sounds...", ui::muted);
+    search.setHint ("Search sounds...", ui::muted);
     search.setTooltip ("Search all categories");
     search.onTextChange = [this] { refreshSounds(); };
     addAndMakeVisible (search);
@@ -297,14 +297,15 @@ void Surface::buildMasterSection()
     masterSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     masterSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     masterSlider.setTooltip ("Master output");
-    masterSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 495, 745, 90, 45); };
+    masterSlider.onValueChange = [this] { repaint (OutputGeometry { layoutWidth() - 1280 }.masterReadoutRepaint()); };
     addAndMakeVisible (masterSlider);
+    addAndMakeVisible (meter);
 
     ui::makeKnob (punchSlider, ui::Knob::stepValue, this);
     punchSlider.setName ("Master Punch");
     punchSlider.setTooltip ("Soften or emphasise drum attacks. Double-click to reset.");
     punchSlider.setTextValueSuffix ("%");
-    punchSlider.onValueChange = [this] { repaint ((layoutWidth() - 1280) / 2 + 643, 744, 90, 46); };
+    punchSlider.onValueChange = [this] { repaint (OutputGeometry { layoutWidth() - 1280 }.punchRepaint()); };
     addAndMakeVisible (punchSlider);
     punchAttachment = std::make_unique<Attachment> (processor.parameters, "punch", punchSlider);
     punchSlider.setDoubleClickReturnValue (true, 0.0);

@@ -8,12 +8,15 @@
 #include "editor/ui/Look.h"
 #include "editor/panels/PadPanel.h"
 #include "editor/panels/RackPanel.h"
+#include "editor/ui/SearchField.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 #include "surface/ExportSettings.h"
+#include "surface/OutputGeometry.h"
 #include "surface/RollGeometry.h"
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
+#include "surface/MasterMeter.h"
 #include "surface/UserSoundScan.h"
 
 #include <array>
@@ -38,8 +41,7 @@ namespace kelvo
 class Surface : public juce::Component,
                 public juce::DragAndDropContainer,
                 private juce::ListBoxModel,
-                private juce::ScrollBar::Listener,
-                private juce::Timer
+                private juce::ScrollBar::Listener
 {
 public:
     enum class View { steps, midi, pad, audio };
@@ -197,7 +199,11 @@ private:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
-    void timerCallback() override;
+
+    // The display's frames drive the editor's tick (Sync.cpp): the repaints it asks for are
+    // painted in the same frame, and a tick that finds nothing to do wakes nothing up.
+    void frame();
+    void tick();
 
     // Construction, one group of controls at a time (Surface.cpp).
     void buildToolbar();
@@ -219,6 +225,10 @@ private:
 
     // Sync (Sync.cpp).
     bool inWindow() const noexcept;
+    /** Moves the piano roll's playhead to `position` (steps, -1 stopped): repaints the column it
+        leaves and the one it enters. The roll draws the line where this last put it, so a full
+        repaint never shows a line the next move would not erase. */
+    void followPlayhead (float position);
     void syncKitBox();
     void syncValueKnobs();
 
@@ -273,6 +283,7 @@ private:
 
     std::uint32_t syncedGeneration = 0;
     bool syncedHostClock = false;
+    bool syncedHostTempo = false; // the synced clock gives the tempo
 
     View view = View::steps;
     int selectedTrack = 1;
@@ -290,10 +301,10 @@ private:
     int backdropWidth = 0;
     float backdropScale = 0.0f;
 
-    int meterLeft = -600, meterRight = -600;
     float shownTempo = -1.0f;
     float shownPlayhead = -1.0f;
     int lastStep = -1;
+    double nextTick = 0.0; // when the next frame may tick, in milliseconds
 
     juce::StringArray collections;
     std::vector<int> filtered; // bank sounds by index; user files as -1 - their index in userFiles
@@ -323,6 +334,7 @@ private:
     PadPanel pads;
     AudioPanel audioPanel;
     ClipHandle clipHandle;
+    MasterMeter meter { processor.levelLeft, processor.levelRight };
 
     // Controls.
     juce::TextButton browseButton, previousButton, nextButton, fileButton;
@@ -331,7 +343,7 @@ private:
     juce::TextButton undoButton, redoButton;
     juce::Slider lengthSlider, swingSlider, masterSlider, punchSlider, tempoSlider;
     TitledComboBox bankBox, kitBox, blockBox, familyBox, sourceBox, collectionBox, gridBox, rangeBox;
-    juce::TextEditor search;
+    SearchField search;
     juce::ListBox soundList;
     juce::ScrollBar pitchBar { true }, timelineBar { false };
 
@@ -477,6 +489,8 @@ private:
     static void clearSlot (Sequence&, int track);
 
     std::unique_ptr<juce::FileChooser> chooser;
+
+    juce::VBlankAttachment frames; // last: detached before anything it reaches goes
     //==============================================================================================
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)

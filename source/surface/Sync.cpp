@@ -1,4 +1,5 @@
 #include "Surface.h"
+#include "core/JackTransport.h"
 
 #include <cmath>
 
@@ -59,10 +60,18 @@ void Surface::sync()
     playButton.setToggleState (processor.currentStep.load() >= 0, juce::dontSendNotification);
 
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    clockButton.setButtonText (s.midiOnly ? "MIDI only" : standalone ? "Internal" : s.host ? "Host sync" : "Internal");
+    const auto* jack = processor.getJackClock();
+    const auto jackMode = jack != nullptr && ! s.midiOnly && jack->onJack() ? jack->chosen() : JackTransport::Mode::off;
+    clockButton.setButtonText (s.midiOnly ? "MIDI only"
+                               : jackMode == JackTransport::Mode::follow ? "JACK sync"
+                               : jackMode == JackTransport::Mode::master ? "JACK master"
+                               : standalone ? "Internal" : s.host ? "Host sync" : "Internal");
 
+    // A host takes over the tempo; the JACK transport only when another client is its master
+    // (without one, or with this app as the master, the tempo control's stands).
     const bool hostClock = syncedHostClock;
-    tempoSlider.setVisible (! hostClock);
+    syncedHostTempo = hostClock && (jack == nullptr || processor.tempoFromHost.load());
+    tempoSlider.setVisible (! syncedHostTempo);
     for (auto* b : { &playButton, &stopButton, &pauseButton })
         b->setEnabled (! s.midiOnly && ! hostClock);
     recButton.setEnabled (! s.midiOnly);
@@ -218,26 +227,33 @@ bool Surface::inWindow() const noexcept
     return c->isVisible() && c->getPeer() != nullptr;
 }
 
-void Surface::timerCallback()
+// 40 ticks a second on average, each on a frame of the display (at 60 Hz two frames apart, then
+// one); after a stall the count starts again from now.
+void Surface::frame()
+{
+    constexpr double ticksPerSecond = 40.0;
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now < nextTick)
+        return;
+    nextTick = juce::jmax (nextTick + 1000.0 / ticksPerSecond, now);
+    tick();
+}
+
+void Surface::tick()
 {
     if (! isEnabled() || ! inWindow())
         return;
 
-    if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock)
+    if (processor.generation.load() != syncedGeneration || processor.hostSynced.load() != syncedHostClock
+        || (syncedHostClock && processor.getJackClock() != nullptr && processor.tempoFromHost.load() != syncedHostTempo))
         sync();
 
     const int step = processor.currentStep.load();
     playButton.setToggleState (step >= 0, juce::dontSendNotification);
 
-    const int left = meterValue (processor.levelLeft.load()), right = meterValue (processor.levelRight.load());
-    if (left != meterLeft || right != meterRight)
-    {
-        meterLeft = left;
-        meterRight = right;
-        repaint (getWidth() <= 1280 ? 740 : getWidth() - 540, 744, 521, 50);
-    }
+    meter.refresh();
 
-    if (syncedHostClock)
+    if (syncedHostTempo)
     {
         const float tempo = processor.tempo.load();
         if (tempo != shownTempo)
@@ -251,21 +267,23 @@ void Surface::timerCallback()
         audioPanel.refreshCursor();
     else if (view == View::pad)
         pads.tick (juce::Time::getMillisecondCounter(), (step >= 0) != (lastStep >= 0));
+    else if (view == View::steps)
+        grid.playback (processor.playhead.load());
     else
-    {
-        const float playhead = processor.playhead.load();
-        if (view == View::steps)
-            grid.playback (playhead);
-        else if (playhead != shownPlayhead)
-        {
-            for (const auto p : { shownPlayhead, playhead })
-                if (p >= (float) rollStart && p < (float) (rollStart + 16))
-                    repaint (RollGeometry::playheadColumn (roll().positionX (p - (float) rollStart)));
-            shownPlayhead = playhead;
-        }
-    }
+        followPlayhead (processor.playhead.load());
 
     lastStep = step;
+}
+
+void Surface::followPlayhead (float position)
+{
+    if (position == shownPlayhead)
+        return;
+    // The 1.5-pixel line's column, from the top of the roll to the bottom of the velocity lane.
+    for (const auto p : { shownPlayhead, position })
+        if (p >= (float) rollStart && p < (float) (rollStart + 16))
+            repaint (RollGeometry::playheadColumn (roll().positionX (p - (float) rollStart)));
+    shownPlayhead = position;
 }
 
 } // namespace kelvo

@@ -1,4 +1,5 @@
 #include "Surface.h"
+#include "core/JackTransport.h"
 
 namespace kelvo
 {
@@ -67,6 +68,13 @@ juce::PopupMenu Surface::clockMenu() const
     if (! standalone)
         menu.addItem (2, "Follow host");
     menu.addItem (3, "Incoming MIDI only");
+    // The standalone app on JACK can follow its transport or lead it; the choice is the app's.
+    if (auto* jack = processor.getJackClock(); jack != nullptr && jack->onJack())
+    {
+        const auto mode = jack->chosen();
+        menu.addItem (4, "Follow JACK transport", true, mode == JackTransport::Mode::follow);
+        menu.addItem (5, "Be JACK timebase master", true, mode == JackTransport::Mode::master);
+    }
     for (int i = 0; 15 * i < sequence.tracks; ++i)
         banks.addItem (100 + i, "Tracks " + juce::String (15 * i + 1) + " - " + juce::String (juce::jmin (15 * i + 15, sequence.tracks)),
                        true, i == sequence.midiBank);
@@ -81,6 +89,8 @@ void Surface::clockChosen (int id)
     if (id < 100)
     {
         processor.stopTransport();
+        if (auto* jack = processor.getJackClock())
+            jack->choose (id == 4 ? JackTransport::Mode::follow : id == 5 ? JackTransport::Mode::master : JackTransport::Mode::off);
         edit ([id] (Sequence& s) { s.host = id == 2; s.midiOnly = id == 3; });
     }
     else

@@ -48,16 +48,6 @@ box()
     echo $(( x - 2 )) $(( y - 2 )) $(( w + 4 )) $(( h + 4 ))
 }
 
-# The step grid's cell of track row `row`, step `step` (the grid shows 32 steps across its lanes
-# from x 304 to 19 pixels before its right edge; rows are 41 high from y 44).
-cell()
-{
-    awk -v W="$logical_w" -v row="$1" -v step="$2" 'BEGIN {
-        w = (W - 456 - 19 - 304) / 32
-        printf "%d %d %d %d\n", 224 + 304 + step * w + 3, 138 + 44 + 41 * row + 5, w - 6, 30 }'
-}
-cell_centre() { read -r x y w h < <(cell "$@"); echo $(( x + w / 2 )) $(( y + h / 2 )); }
-
 # The Play button is lit in picture NAME (taken now, once a hover highlight has gone) as against REF.
 expect_lit()
 {
@@ -189,7 +179,7 @@ check_size 1920 1200
 step "the close button quits the app cleanly, and the next start shows the painted steps again"
 alive
 quit_app
-grep -q 'name="filterState"' "$HOME/.config/Kelvo Lab.settings" || fail "the app saved no state on quitting"
+[ -s "$HOME/.config/Kelvo Lab.state" ] || fail "the app saved no state on quitting"
 start_app
 park
 (( editor_w == 1620 && editor_h == 800 )) || fail "the editor reopened at $editor_w x $editor_h, not 1620 x 800"

@@ -6,6 +6,14 @@
 
 set -euo pipefail
 
+# All JACK servers of a user share one registry in /dev/shm, so a server starting or stopping can
+# make another test's clients fail to join theirs. Where the system allows it, each run gets a
+# /dev/shm of its own (a private mount namespace): parallel runs, and other JACK users, never meet.
+if [ -z "${KELVO_APP_TEST_SHM:-}" ] && unshare --mount --map-root-user true 2> /dev/null; then
+    export KELVO_APP_TEST_SHM=1
+    exec unshare --mount --map-root-user bash -c 'mount -t tmpfs -o size=1g tmpfs /dev/shm && exec bash "$@"' bash "$0" "$@"
+fi
+
 app=${1:?usage: $0 PATH_TO_STANDALONE_APP}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-app-test.XXXXXX")
 pids=()
@@ -75,13 +83,16 @@ start_display()
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
-# A dummy JACK server with a name of its own: no sound card, but a real audio clock.
+# A dummy JACK server with a name of its own: no sound card, but a real audio clock. Started again,
+# it comes back under the same name.
+jack_name="kelvo-test-$$-$RANDOM"
 start_jack()
 {
-    export JACK_DEFAULT_SERVER="kelvo-test-$$-$RANDOM"
-    export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-    pids+=($!)
+    export JACK_DEFAULT_SERVER=$jack_name
+    export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 # no client starts a server of its own
+    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "${jack_period:-256}" >> "$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    pids+=("$jack_pid")
     within 20 jack_lsp || fail "the JACK server did not start: $(tail -n 3 "$work/jackd.log")"
 }
 
@@ -132,6 +143,16 @@ area()
     awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" -v s="$scale" -v oy="$offset_y" \
         'BEGIN { printf "%d %d %d %d\n", 4 + x * s, 30 + oy + y * s, w * s + 0.999, h * s + 0.999 }'
 }
+
+# The step grid's cell of track row `row`, step `step` (the grid shows 32 steps across its lanes
+# from x 304 to 19 pixels before its right edge; rows are 41 high from y 44).
+cell()
+{
+    awk -v W="$logical_w" -v row="$1" -v step="$2" 'BEGIN {
+        w = (W - 456 - 19 - 304) / 32
+        printf "%d %d %d %d\n", 224 + 304 + step * w + 3, 138 + 44 + 41 * row + 5, w - 6, 30 }'
+}
+cell_centre() { read -r x y w h < <(cell "$@"); echo $(( x + w / 2 )) $(( y + h / 2 )); }
 
 # Each gesture is one xdotool command: requests from one connection reach the X server in order,
 # those of successive commands need not (a release could overtake the last move of a drag). Every

@@ -167,12 +167,16 @@ TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
     // before the host starts) and 10 ms before every later pass, never again after the jump back.
     constexpr double rate = 44100.0;
     constexpr int bar = 88200, early = 441;
-    struct Case { const char* name; std::int64_t loopStart; int block; };
+    struct Case { const char* name; std::int64_t loopStart; int block; bool told = false; };
     const std::vector<Case> cases {
         { "loop from 0, blocks end at the loop end", 0, 441 },
         { "loop from 0, the loop end inside a block", 0, 512 },
         { "loop over bar 2", bar, 512 },
         { "loop over bar 2 in odd blocks", bar, 333 },
+        { "loop from 0 told, blocks end at the loop end", 0, 441, true },
+        { "loop from 0 told, the loop end inside a block", 0, 512, true },
+        { "loop over bar 2 told, in odd blocks", bar, 333, true },
+        { "loop over bar 2 told, in tiny blocks", bar, 7, true },
     };
 
     for (const auto& c : cases)
@@ -187,6 +191,8 @@ TEST (HostClock, ADawLoopPlaysAnEarlyFirstStepOncePerPass)
             s.writeStep (0, 0).ms = -10;
             s.writeStep (0, 8).on = true;
         });
+        if (c.told)
+            head.loop = juce::AudioPlayHead::LoopPoints { (double) c.loopStart / 22050.0, (double) (c.loopStart + bar) / 22050.0 };
         rig.followHost (head, c.loopStart, bar);
         rig.render (3 * bar, c.block);
 
@@ -202,11 +208,14 @@ TEST (HostClock, ADawLoopLetsTheLastStepFinishAfterTheJumpBack)
     constexpr double rate = 44100.0, samplesPerStep = rate * 15.0 / 120.0;
     constexpr int bar = 88200;
 
-    for (const int block : { 441, 512 })
+    struct Case { int block; bool told; };
+    for (const auto [block, told] : { Case { 441, false }, Case { 512, false }, Case { 441, true }, Case { 512, true } })
     {
-        SCOPED_TRACE (block);
+        SCOPED_TRACE (juce::String (block) + (told ? ", loop told" : ""));
         FakePlayHead head;
         head.beatsPerMinute = 120.0;
+        if (told)
+            head.loop = juce::AudioPlayHead::LoopPoints { 0.0, 4.0 };
         Rig rig (rate, 4096);
         rig.edit ([] (Sequence& s)
         {
@@ -223,5 +232,120 @@ TEST (HostClock, ADawLoopLetsTheLastStepFinishAfterTheJumpBack)
             for (int m = 0; m < 3; ++m)
                 expected.push_back (pass * bar + (int) std::floor ((15.0 + m / 3.0 + 45.0 * 120.0 / 15000.0) * samplesPerStep + 0.5));
         EXPECT_EQ (rig.onsets(), expected);
+    }
+}
+
+namespace
+{
+    struct TickLoop
+    {
+        const char* name;
+        double rate;
+        double from, to;       // the host's loop, in seconds at 120 bpm
+        std::vector<int> cycles; // the host's cycle sizes, in turn
+        bool splits;           // the host cuts a cycle at the loop end (else the jump shows in the next cycle)
+        bool tells;            // the host says that it loops, and where
+    };
+
+    /** Plays `passes` passes of a host's loop at 120 bpm whose positions are rounded to 1/1920
+        quarter note, as a host that counts musical ticks gives them. */
+    void playTickLoop (Rig& rig, FakePlayHead& head, const TickLoop& c, int passes)
+    {
+        const auto samplesPerQuarter = c.rate * 0.5;
+        const auto loopStart = (std::int64_t) std::llround (c.from * c.rate);
+        const auto length = (std::int64_t) std::llround (c.to * c.rate) - loopStart;
+        const auto total = passes * length;
+
+        head.beatsPerMinute = 120.0;
+        if (c.tells)
+            head.loop = juce::AudioPlayHead::LoopPoints { c.from * 2.0, c.to * 2.0 };
+        rig.edit ([] (Sequence& s) { s.host = true; });
+        rig.processor->setPlayHead (&head);
+        rig.beforeBlock = nullptr;
+
+        std::int64_t done = 0;
+        for (size_t b = 0; done < total; ++b)
+        {
+            auto cycle = std::min<std::int64_t> (c.cycles[b % c.cycles.size()], total - done);
+            while (cycle > 0)
+            {
+                const auto inLoop = done % length;
+                const auto n = c.splits ? std::min (cycle, length - inLoop) : cycle;
+                head.quarterNotes = std::round ((double) (loopStart + inLoop) / samplesPerQuarter * 1920.0) / 1920.0;
+                rig.render ((int) n, (int) n);
+                done += n;
+                cycle -= n;
+            }
+        }
+        rig.processor->setPlayHead (nullptr);
+    }
+}
+
+TEST (HostClock, ALoopWithRoundedHostPositionsPlaysEveryStepOncePerPass)
+{
+    // Every step on, looped by a host whose positions are off by up to half a tick (6.25 samples
+    // at 48 kHz): the step at the loop end used to sound just before the jump back, on top of
+    // the loop's first step after it.
+    std::vector<int> changing;
+    juce::Random random (25);
+    for (int i = 0; i < 61; ++i)
+        changing.push_back (i % 3 == 0 ? 1 + random.nextInt (16) : 1 + random.nextInt (4096));
+
+    const std::vector<TickLoop> cases {
+        { "0-1.5 s, 48 kHz, 1024", 48000.0, 0.0, 1.5, { 1024 }, true, true },
+        { "0-2 s, 48 kHz, 1024, loop not told", 48000.0, 0.0, 2.0, { 1024 }, true, false },
+        { "0-2 s, 48 kHz, 256", 48000.0, 0.0, 2.0, { 256 }, true, true },
+        { "0-3 s, 48 kHz, 1024", 48000.0, 0.0, 3.0, { 1024 }, true, true },
+        { "0.3-1.9 s, 48 kHz, 1024", 48000.0, 0.3, 1.9, { 1024 }, true, true },
+        { "0-1.5 s, 44.1 kHz, 1024, loop not told", 44100.0, 0.0, 1.5, { 1024 }, true, false },
+        { "0-2 s, 44.1 kHz, changing", 44100.0, 0.0, 2.0, changing, true, true },
+        { "0-3 s, 44.1 kHz, 4096, unsplit", 44100.0, 0.0, 3.0, { 4096 }, false, true },
+        { "0-2 s, 48 kHz, 333, unsplit, loop not told", 48000.0, 0.0, 2.0, { 333 }, false, false },
+        { "0.3-1.9 s, 44.1 kHz, changing, unsplit", 44100.0, 0.3, 1.9, changing, false, true },
+        { "0-0.5 s, 48 kHz, 1", 48000.0, 0.0, 0.5, { 1 }, true, true },
+    };
+
+    constexpr int passes = 4;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakePlayHead head;
+        Rig rig (c.rate, 4096);
+        rig.edit ([] (Sequence& s)
+        {
+            for (int k = 0; k < 16; ++k)
+                s.writeStep (0, k).on = true;
+        });
+        playTickLoop (rig, head, c, passes);
+
+        const auto samplesPerStep = c.rate / 8.0;
+        const auto loopStart = (std::int64_t) std::llround (c.from * c.rate);
+        const auto length = (int) (std::llround (c.to * c.rate) - loopStart);
+        std::vector<int> expected;
+        for (int pass = 0; pass < passes; ++pass)
+            for (auto k = (int) std::ceil (c.from * 8.0); k < c.to * 8.0; ++k)
+                expected.push_back (pass * length + (int) (std::floor (k * samplesPerStep + 0.5) - (double) loopStart));
+        const auto onsets = rig.onsets();
+        if (! c.splits && ! c.tells)
+        {
+            // The jump shows only in a rounded position, so the new pass's line may sit a
+            // fraction of a tick off: every step once, near its place.
+            // (The next pass's first step, when the line sits early, ends the render.)
+            const auto slack = 0.5 * c.rate / 1920.0;
+            auto heard = onsets;
+            heard.erase (std::remove_if (heard.begin(), heard.end(), [&] (int at) { return at >= passes * length - slack; }), heard.end());
+            ASSERT_EQ (heard.size(), expected.size());
+            for (size_t i = 0; i < heard.size(); ++i)
+                EXPECT_NEAR (heard[i], expected[i], slack) << i;
+            continue;
+        }
+        EXPECT_EQ (onsets, expected);
+
+        float worst = 0.0f;
+        for (int pass = 1; pass < passes; ++pass)
+            for (int i = 0; i < length; ++i)
+                worst = std::max ({ worst, std::abs (rig.left[(size_t) (pass * length + i)] - rig.left[(size_t) i]),
+                                    std::abs (rig.right[(size_t) (pass * length + i)] - rig.right[(size_t) i]) });
+        EXPECT_LE (worst, 1e-6f);
     }
 }

@@ -49,6 +49,11 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() co
     if (beatsPerMinute)
         info.setBpm (*beatsPerMinute);
     info.setIsPlaying (isPlaying);
+    if (loop)
+    {
+        info.setIsLooping (true);
+        info.setLoopPoints (*loop);
+    }
     return info;
 }
 

@@ -38,6 +38,7 @@ public:
     std::optional<double> quarterNotes;  // no position when empty
     std::optional<double> beatsPerMinute;
     bool isPlaying = true;
+    std::optional<LoopPoints> loop; // said to loop over these quarter notes when set
 
     juce::Optional<PositionInfo> getPosition() const override;
 };

@@ -19,6 +19,7 @@ struct ProcessorTestAccess
     static void tick (Processor& p) { p.housekeeping(); }
     static void pickUp (Processor& p) { p.pickUpEdits(); }
     static const EffectsChain& effects (const Processor& p) { return p.effects; }
+    static int browserSound (const Processor& p) { return p.soundMailbox.load(); } // -1: none asked for
 };
 
 /** Renders one block of `samples` samples on the calling thread. */

@@ -13,7 +13,7 @@ namespace
 {
 constexpr int passLength = 8; // steps in the pattern, and in a host loop
 
-enum class Clock { internal, host, hostLoop };
+enum class Clock { internal, host, hostLoop, toldHostLoop };
 
 struct Setting
 {
@@ -78,13 +78,14 @@ std::vector<Played> play (const Sequence& s, double rate, double tempo, Clock cl
         int wraps = 0;
         if (clock == Clock::host)
             position = (double) done / samplesPerQuarter * 4.0;
-        if (clock == Clock::hostLoop)
+        if (clock == Clock::hostLoop || clock == Clock::toldHostLoop)
         {
             wraps = (int) (done / loopSamples);
             position = (double) (done % loopSamples) / samplesPerQuarter * 4.0;
         }
 
-        scheduler.beginBlock (true, position, tempo, length, false);
+        scheduler.beginBlock (true, position, tempo, length, false,
+                              clock == Clock::toldHostLoop ? HostLoop { 0.0, (double) passLength } : HostLoop {});
         for (int start = 0; start < length; start += 256)
         {
             const auto n = std::min (256, length - start);
@@ -93,8 +94,17 @@ std::vector<Played> play (const Sequence& s, double rate, double tempo, Clock cl
             {
                 const auto& e = events[(size_t) i];
                 EXPECT_TRUE (e.offset >= 0 && e.offset < n);
-                const auto pass = (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength); // rounded down
-                played.push_back ({ done + start + e.offset, e.track, e.step, wraps + pass });
+                const auto at = done + start + e.offset;
+                auto pass = wraps + (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength); // rounded down
+                if (clock == Clock::toldHostLoop)
+                {
+                    // The jump comes where the loop ends, so a hit falls in the pass whose
+                    // place for its step is nearest (shifts reach less than half a pass); steps
+                    // numbered below 0 finish the pass before.
+                    pass = (int) std::floor (((double) at - (double) e.step * samplesPerStep) / (double) loopSamples + 0.5)
+                         + (int) ((e.step - (e.step < 0 ? passLength - 1 : 0)) / passLength);
+                }
+                played.push_back ({ at, e.track, e.step, pass });
             }
         }
 
@@ -144,9 +154,9 @@ TEST (StepScheduler, EveryHitPlaysOncePerPassAtOneSampleForAnyBlocking)
             {
                 const auto s = patternFor (setting);
 
-                for (const auto clock : { Clock::internal, Clock::host, Clock::hostLoop })
+                for (const auto clock : { Clock::internal, Clock::host, Clock::hostLoop, Clock::toldHostLoop })
                 {
-                    if (clock == Clock::hostLoop && ! wholeLoop)
+                    if ((clock == Clock::hostLoop || clock == Clock::toldHostLoop) && ! wholeLoop)
                         continue;
 
                     std::vector<Played> reference;
@@ -269,5 +279,46 @@ TEST (StepScheduler, FactoryProgram29PlaysEveryHitAtHostBlockEdges)
                 EXPECT_EQ ((hits[{ t, k }]), plays ? (int) step.repeat : 0) << "track " << t << ", step " << k;
             }
         EXPECT_GT (expected, 0);
+    }
+}
+
+TEST (StepScheduler, AHostPositionThatMovesJustBeforeAJumpBackPullsNoStepOverIt)
+{
+    // A host loops 8 steps at 48 kHz in blocks of 1000 samples that end at the loop end; in the
+    // last block before the jump its position moves by less than the tolerance of a millisecond.
+    // The step at the loop end belongs to the next pass, which plays it once after the jump.
+    constexpr double rate = 48000.0, samplesPerStep = 6000.0;
+    const auto s = patternFor ({ 0, { 1, 1 }, 0 });
+    std::vector<StepEvent> events (256);
+
+    for (const double moved : { 47.0, 30.0, 6.0, -30.0, -47.0 })
+    {
+        for (const bool told : { false, true })
+        {
+            SCOPED_TRACE (juce::String (moved) + " samples" + (told ? ", loop told" : ""));
+            StepScheduler scheduler;
+            scheduler.prepare (rate);
+            std::map<std::pair<int, std::int64_t>, int> hits; // (pass, absolute step)
+
+            for (int b = 0; b < 3 * 48; ++b)
+            {
+                const auto inLoop = (b % 48) * 1000;
+                const auto last = b % 48 == 47;
+                const auto position = ((double) inLoop + (last ? moved : 0.0)) / samplesPerStep;
+                scheduler.beginBlock (true, position, 120.0, 1000, false,
+                                      told ? HostLoop { 0.0, (double) passLength } : HostLoop {});
+                const auto count = scheduler.collect (s, 0, passLength, 0, 1000, events.data(), (int) events.size());
+                for (int i = 0; i < count; ++i)
+                    if (events[(size_t) i].track == 1)
+                        ++hits[{ b / 48, events[(size_t) i].step }];
+            }
+
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                for (int k = 0; k < passLength; ++k)
+                    EXPECT_EQ ((hits[{ pass, k }]), 1) << "pass " << pass << ", step " << k;
+                EXPECT_EQ ((hits[{ pass, passLength }]), 0) << "pass " << pass;
+            }
+        }
     }
 }

@@ -165,3 +165,80 @@ TEST (Voices, SixteenBitSamplesPlayAsTheirFloatsAtEveryReach)
                 ASSERT_NEAR (a[(size_t) i], b[(size_t) i], 1e-6f) << i;
         }
 }
+
+TEST (Voices, BlocksRenderAsTheSampleBySampleSum)
+{
+    // A voice rendered in sub-blocks of uneven sizes against the plain per-sample loop: the same
+    // positions to the last bit (so the same samples are read and the voice runs out of its
+    // variant at the same output sample), levels that may differ in the last bits only.
+    std::vector<float> floats (20000);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = std::sin ((float) i * 0.37f) * 0.8f;
+    const auto variant = Samples::view (floats.data(), (int) floats.size());
+
+    struct Case
+    {
+        double rate, start, decay;
+        int gate;
+    };
+    const Case cases[] = {
+        { 32000.0 / 48000.0, 0.0, 0.99999, 1 << 30 }, // a variant's own pitch at 48 kHz: sums land next to whole numbers
+        { 1.0, 0.0, 0.9999, 5000 },
+        { 0.5 * 32000.0 / 44100.0, 0.25, 0.99998, 3001 },
+        { 1.4983070768766815, 0.0, 0.999995, 1 << 30 },
+        { 7.9, 3.5, 1.0, 1 << 30 },
+        { 0.6667, 0.0, 0.9993, 700 }, // ends at the end level
+    };
+    const int sizes[] = { 256, 37, 100, 3, 256, 19 };
+    constexpr double release = 0.998;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate, 6) + " from " + juce::String (c.start));
+        Voice v;
+        v.sample = &variant;
+        v.position = c.start;
+        v.rate = c.rate;
+        v.decay = c.decay;
+        v.gain = 0.7f;
+        v.gate = c.gate;
+
+        auto pos = c.start, env = 1.0;
+        auto gate = c.gate;
+        auto ended = false;
+        const auto limit = (double) floats.size() - 1.0;
+        for (int call = 0; ! ended && call < 4000; ++call)
+        {
+            const auto count = sizes[(size_t) call % std::size (sizes)];
+            std::vector<float> got ((size_t) count, 0.0f), expected ((size_t) count, 0.0f);
+            v.render (got.data(), count, release);
+
+            for (int i = 0; i < count; ++i)
+            {
+                if (! (pos >= 0.0 && pos < limit) || env < Voice::endLevel)
+                {
+                    ended = true;
+                    break;
+                }
+                const auto index = (int) pos;
+                const auto frac = (float) (pos - (double) index);
+                const auto a = floats[(size_t) index];
+                expected[(size_t) i] = (a + (floats[(size_t) index + 1] - a) * frac) * (float) (0.7 * env);
+                pos += c.rate;
+                env *= gate > 0 ? c.decay : c.decay * release;
+                if (gate > 0)
+                    --gate;
+            }
+
+            for (int i = 0; i < count; ++i)
+                ASSERT_NEAR (got[(size_t) i], expected[(size_t) i], 1e-6f) << "call " << call << ", sample " << i;
+            ASSERT_EQ (v.isFree(), ended) << "call " << call;
+            if (! ended)
+            {
+                ASSERT_EQ (v.position, pos) << "call " << call;
+                ASSERT_NEAR (v.level, env, env * 1e-12) << "call " << call;
+            }
+        }
+        EXPECT_TRUE (ended);
+    }
+}

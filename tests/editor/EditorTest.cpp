@@ -23,6 +23,43 @@ TEST (Editor, OpeningSizeFollowsTheDisplaysUserArea)
     }
 }
 
+TEST (Editor, ReopensAtTheSizeItsInstanceLastHadWithinTheLimits)
+{
+    const auto open = [] (Processor& p) { return std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor()); };
+    const auto sizeOf = [] (const juce::Component& c) { return juce::Point<int> (c.getWidth(), c.getHeight()); };
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto opening = Editor::initialSize (display != nullptr ? &display->userArea : nullptr);
+
+    Processor processor;
+    EXPECT_EQ (sizeOf (*open (processor)), opening) << "the first editor";
+
+    const struct { juce::Point<int> set, reopened; } cases[] {
+        { { 1500, 900 }, { 1500, 900 } },   { { 1024, 640 }, { 1024, 640 } },  { { 1920, 1200 }, { 1920, 1200 } },
+        { { 1280, 1000 }, { 1280, 1000 } }, { { 2500, 500 }, { 1920, 640 } },  { { 300, 2000 }, { 1024, 1200 } },
+        { { 1023, 639 }, { 1024, 640 } },   { { 5000, 4000 }, { 1920, 1200 } } };
+    for (const auto& c : cases)
+    {
+        {
+            auto editor = open (processor);
+            editor->setSize (1400, 700); // an earlier size of the same window does not count
+            editor->setSize (c.set.x, c.set.y);
+        }
+        EXPECT_EQ (sizeOf (*open (processor)), c.reopened) << "closed at " << c.set.toString();
+    }
+
+    // A window laid out at no size at all (on its way down) keeps the size it had.
+    {
+        auto editor = open (processor);
+        editor->setSize (1600, 900);
+        editor->setSize (0, 0);
+    }
+    EXPECT_EQ (sizeOf (*open (processor)), juce::Point<int> (1600, 900));
+
+    // The size belongs to the instance: another opens at the usual size.
+    Processor other;
+    EXPECT_EQ (sizeOf (*open (other)), opening);
+}
+
 TEST (Editor, ScalesTheLogicalSpaceAndCoversItWithTheOverlay)
 {
     Processor processor;
@@ -90,4 +127,45 @@ TEST (Editor, TextEverywhereUsesTheEmbeddedFaceWhileAWindowIsOpen)
         EXPECT_NE (dynamic_cast<ui::Skin*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     }
     EXPECT_EQ (dynamic_cast<ui::Skin*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (Editor, AStoppedAudioDeviceStopsTheDisplayAndSaysSoUntilItRunsAgain)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    Processor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    // What the audio thread published in the last block before its device went.
+    processor.startTransport();
+    processor.currentStep = 5;
+    processor.playhead = 5.5f;
+    processor.levelLeft = 0.7f;
+    processor.levelRight = 0.6f;
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modal.getNumModalComponents(), 0);
+
+    processor.audioDeviceStopped (true);
+    EXPECT_FALSE (processor.playing.load());
+    EXPECT_EQ (processor.currentStep.load(), -1) << "Play is lit while a step plays";
+    EXPECT_EQ (processor.playhead.load(), -1.0f);
+    EXPECT_EQ (processor.levelLeft.load(), 0.0f);
+    EXPECT_EQ (processor.levelRight.load(), 0.0f);
+    ASSERT_EQ (modal.getNumModalComponents(), 1);
+    auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->isShowing());
+    juce::StringArray texts; // the alert's message, as accessibility reads it
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+    EXPECT_TRUE (texts.joinIntoString ("\n").contains ("The audio device stopped. Choose one in Options > Audio/MIDI Settings."))
+        << texts.joinIntoString ("|");
+
+    // The device runs again: the message, now out of date, goes by itself.
+    processor.audioDeviceStopped (false);
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&modal] { return modal.getNumModalComponents() == 0; }));
+    kelvo::testing::pumpPending(); // the closed message box is deleted
+    EXPECT_FALSE (processor.playing.load()) << "the transport waits for Play";
 }

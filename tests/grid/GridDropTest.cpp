@@ -163,6 +163,24 @@ TEST (GridDrops, OneAudioFileMakesAnAudioTrackAndAnythingElseIsExplained)
     EXPECT_EQ (h.grid->statusText(), "7 tracks");
 }
 
+TEST (GridDrops, AFileDroppedOnAFullPatternIsRefusedOnTheStatusLine)
+{
+    KELVO_NEEDS_DISPLAY();
+    GridHarness h (limits::tracks, 16);
+    const juce::TemporaryFile wav (".wav");
+    ASSERT_TRUE (wav.getFile().replaceWithText ("any file"));
+
+    // The musician looks at the grid: the message is on its status line, nothing is imported.
+    for (const auto& files : { juce::StringArray { wav.getFile().getFullPathName() },
+                               juce::StringArray { wav.getFile().getFullPathName(), wav.getFile().getFullPathName() } })
+    {
+        EXPECT_TRUE (sendFiles (h, files, { 500, 200 }));
+        EXPECT_EQ (h.grid->statusText(), "The pattern already has 256 tracks.");
+        EXPECT_TRUE (h.files.empty());
+        EXPECT_EQ (h.now().tracks, limits::tracks);
+    }
+}
+
 TEST (GridDrops, DragsNearTheEdgesScrollTracks)
 {
     KELVO_NEEDS_DISPLAY();

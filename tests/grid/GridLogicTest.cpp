@@ -78,3 +78,21 @@ TEST (GridLogic, GeometryAndTargets)
     h.grid->showTick (40);
     EXPECT_EQ (h.grid->view().firstStep, 32);
 }
+
+TEST (GridLogic, ASoundOffersNoInsertionSlotWhenEveryTrackIsUsed)
+{
+    const auto slot3 = juce::Point<int> (400, StepGrid::rowTop + StepGrid::rowHeight * 3 - 8);
+    const auto name2 = juce::Point<int> (50, StepGrid::rowTop + StepGrid::rowHeight * 2 + 24);
+    const struct { int tracks; StepGrid::Target slot; } cases[] {
+        { limits::tracks - 1, { StepGrid::Target::Kind::insert, 3 } },
+        { limits::tracks, {} },
+    };
+    for (const auto& c : cases)
+    {
+        GridHarness h (c.tracks, 16);
+        EXPECT_EQ (h.grid->targetAt (slot3, StepGrid::DragSource::sound), c.slot) << c.tracks;
+        // Replacing a track's sound adds none, so it stays on offer.
+        EXPECT_EQ (h.grid->targetAt (name2, StepGrid::DragSource::sound), (StepGrid::Target { StepGrid::Target::Kind::replace, 2 }))
+            << c.tracks;
+    }
+}

@@ -201,5 +201,45 @@ TEST (GridView, FullPatternDisablesAddingTracks)
             EXPECT_FALSE (b->isEnabled()) << b->getButtonText();
         }
     }
-    EXPECT_FALSE (h.grid->isInterestedInFileDrag ({ "/tmp/a.wav" }));
+    EXPECT_TRUE (h.grid->isInterestedInFileDrag ({ "/tmp/a.wav" })); // to explain its refusal (GridDrops)
+}
+
+TEST (GridView, TheRulerLabelsEveryZoomAndTheStepsWhenFewerThanFourAreInView)
+{
+    KELVO_NEEDS_DISPLAY();
+    GridHarness h (6, 256);
+    const auto texts = [&]
+    {
+        std::vector<std::string> t;
+        for (const auto& label : h.grid->rulerLabels())
+            t.push_back (label.text.toStdString());
+        return t;
+    };
+
+    // Every rung of the ladder, wherever the view starts, shows a position.
+    for (const auto steps : StepGrid::zoomLadder)
+        for (const auto first : { 0, 1, 2, 3, 5, 21, 255 })
+        {
+            h.grid->changeZoom (steps, 0.0f);
+            h.grid->scroll (first, 0);
+            const auto& view = h.grid->view();
+            const auto labels = h.grid->rulerLabels();
+            ASSERT_FALSE (labels.empty()) << steps << " steps from " << view.firstStep;
+            for (const auto& label : labels)
+                EXPECT_TRUE (label.step >= view.firstStep && label.step < view.firstStep + view.visibleSteps);
+        }
+
+    // One or two steps: each step by bar, beat and sixteenth.
+    h.grid->changeZoom (1, 0.0f);
+    h.grid->scroll (21, 0);
+    EXPECT_EQ (texts(), (std::vector<std::string> { "2.2.2" }));
+    h.grid->changeZoom (2, 0.0f);
+    h.grid->scroll (15, 0);
+    EXPECT_EQ (texts(), (std::vector<std::string> { "1.4.4", "2.1.1" }));
+    EXPECT_TRUE (h.grid->rulerLabels()[1].barStart);
+
+    // Four steps or more: beats, as before.
+    h.grid->changeZoom (4, 0.0f);
+    h.grid->scroll (16, 0);
+    EXPECT_EQ (texts(), (std::vector<std::string> { "2.1" }));
 }

@@ -123,6 +123,18 @@ TEST (EditorInAHost, ResizedThroughTheViewsConstraints)
         kelvo::testing::pumpMessages (5);
         EXPECT_EQ (sizeOf (*window), c.given) << "asked for " << c.asked.toString();
     }
+
+    // A host that takes the view down and makes a new one gets it back at the size it last had.
+    for (const juce::Point<int> size : { juce::Point<int> (1500, 860), juce::Point<int> (1920, 1200) })
+    {
+        window->setSize (size.x, size.y);
+        kelvo::testing::pumpMessages (5);
+        closeEditor (window);
+        window = openEditor (*plugin);
+        ASSERT_NE (window, nullptr);
+        kelvo::testing::pumpMessages (5);
+        EXPECT_EQ (sizeOf (*window), size) << "reopened";
+    }
     closeEditor (window);
     EXPECT_TRUE (audio.stop());
 }

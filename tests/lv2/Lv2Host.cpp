@@ -1,8 +1,12 @@
 #include "Lv2Host.h"
 
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +18,6 @@ namespace kelvo::lv2host
 namespace
 {
     constexpr auto pluginUri = "https://dasko.audio/plugins/kelvo-lab";
-    constexpr size_t eventBytes = 256 * 1024; // above the ports' declared minimum size
 
     /** The process's URI map: the plug-in maps from its own threads too. */
     class UriMap
@@ -85,9 +88,27 @@ namespace
 }
 
 //==================================================================================================
-Plugin::Plugin (double sampleRate, int maximumBlockIn)
-    : maximumBlock (maximumBlockIn),
-      input (eventBytes / 8), output (eventBytes / 8),
+LV2_URID urid (const char* uri) { return uriMap().map (uri); }
+const LV2_URID_Map& uridMap() { return uriMap().mapFeature; }
+LilvWorld* lilvWorld() { return world().world; }
+const LilvPlugin* lilvPlugin() { return world().plugin; }
+
+LilvState* stateFrom (const void* processorState, std::size_t size)
+{
+    const auto text = juce::MemoryBlock (processorState, size).toBase64Encoding();
+    const auto ttl = std::string ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                  "<urn:kelvo:saved> a pset:Preset ;\n"
+                                  "    lv2:appliesTo <") + pluginUri + "> ;\n"
+                   + "    state:state [ <" + pluginUri + ":StateString> \"" + text.toStdString() + "\" ] .\n";
+    return lilv_state_new_from_string (world().world, &uriMap().mapFeature, ttl.c_str());
+}
+
+//==================================================================================================
+Plugin::Plugin (double sampleRate, int maximumBlockIn, std::size_t eventBytesIn)
+    : maximumBlock (maximumBlockIn), eventBytes (eventBytesIn),
+      input (256 * 1024 / 8), output (eventBytesIn / 8),
       audioLeft ((size_t) maximumBlockIn), audioRight ((size_t) maximumBlockIn)
 {
     auto& w = world();
@@ -137,9 +158,36 @@ Plugin::~Plugin()
 void Plugin::writeEvents (const std::optional<Position>& position)
 {
     auto& uris = uriMap();
-    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<std::uint8_t*> (input.data()), eventBytes);
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<std::uint8_t*> (input.data()), input.size() * 8);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    for (const auto property : asks)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_PATCH__Get));
+        if (property != 0)
+        {
+            lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, property);
+        }
+        lv2_atom_forge_pop (&forge, &object);
+    }
+    asks.clear();
+
+    for (const auto& [property, value] : sets)
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, property);
+        lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+    sets.clear();
 
     if (position)
     {
@@ -171,8 +219,49 @@ void Plugin::run (int length, const std::optional<Position>& position)
         return;
     writeEvents (position);
     lilv_instance_run (instance, (std::uint32_t) length);
+    readEvents();
     left.insert (left.end(), audioLeft.begin(), audioLeft.begin() + length);
     right.insert (right.end(), audioRight.begin(), audioRight.begin() + length);
+}
+
+void Plugin::readEvents()
+{
+    auto& uris = uriMap();
+    const auto set = uris.map (LV2_PATCH__Set), property = uris.map (LV2_PATCH__property), value = uris.map (LV2_PATCH__value);
+    const auto urid = uris.map (LV2_ATOM__URID), floatType = uris.map (LV2_ATOM__Float);
+
+    lastMessages = 0;
+    lastCounts.clear();
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (output.data());
+    lastOutputBytes = sizeof (LV2_Atom) + sequence->atom.size;
+    if (sequence->atom.type != uris.map (LV2_ATOM__Sequence))
+        return;
+
+    for (auto* event = lv2_atom_sequence_begin (&sequence->body);
+         ! lv2_atom_sequence_is_end (&sequence->body, sequence->atom.size, event);
+         event = lv2_atom_sequence_next (event))
+    {
+        if (event->body.type != uris.map (LV2_ATOM__Object))
+            continue;
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        if (object->body.otype != set)
+            continue;
+        const LV2_Atom* key = nullptr;
+        const LV2_Atom* body = nullptr;
+        lv2_atom_object_get (object, property, &key, value, &body, 0);
+        if (key == nullptr || key->type != urid || body == nullptr || body->type != floatType)
+            continue;
+        const auto name = reinterpret_cast<const LV2_Atom_URID*> (key)->body;
+        properties[name] = reinterpret_cast<const LV2_Atom_Float*> (body)->body;
+        ++lastCounts[name];
+        ++lastMessages;
+    }
+}
+
+void Plugin::restore (const LilvState* state)
+{
+    if (instance != nullptr && state != nullptr)
+        lilv_state_restore (state, instance, nullptr, nullptr, 0, nullptr);
 }
 
 } // namespace kelvo::lv2host

@@ -1,5 +1,6 @@
 #include "SurfaceFixture.h"
 
+#include "core/ProcessorTestAccess.h"
 #include "surface/SoundSearch.h"
 
 using namespace kelvo;
@@ -148,4 +149,54 @@ TEST (SurfaceBrowser, RowsDescribeAndDragTheirSound)
     rows.clear();
     rows.addRange ({ 100000, 100001 });
     EXPECT_TRUE (model.getDragSourceDescription (rows).isVoid());
+}
+
+TEST (SurfaceCounts, OneIsSingular)
+{
+    for (const auto& [n, text] : { std::pair<int, const char*> { 0, "0 tracks" }, { 1, "1 track" }, { 2, "2 tracks" } })
+        EXPECT_EQ (ui::count (n, "track"), text);
+
+    SurfaceRig rig;
+    rig.change ([] (Sequence& s) { s.tracks = 1; }, true);
+    rig.surface.sync();
+    EXPECT_EQ (rig.access.grid().statusText(), "1 track");
+
+    // A search that only one sound passes: its whole text.
+    const auto& sounds = rig.processor.bank->sounds;
+    const auto& only = sounds[sounds.size() / 2];
+    searchFor (rig, soundSearch::normalised (only.name + only.collection + only.identification()));
+    ASSERT_EQ (rig.access.filtered().size(), 1u);
+
+    // The count over the list, in amber from x = 17, ends nearer where "1 sound" would than
+    // where "1 sounds" would.
+    const auto image = rig.surface.createComponentSnapshot ({ 0, 300, 200, 25 }, false);
+    int right = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > 150 && c.getBlue() < 120)
+                right = x;
+    const auto end = [] (const char* text) { return 17.0f + ui::sansFont (14.0f, true).getStringWidthFloat (text); };
+    EXPECT_LT (std::abs ((float) right - end ("1 sound")), std::abs ((float) right - end ("1 sounds"))) << right;
+
+}
+
+TEST (SurfaceBrowser, OnlyAPlainClickOnTheSoundListPreviews)
+{
+    const struct { juce::ModifierKeys::Flags mods; bool previews; } cases[] {
+        { juce::ModifierKeys::leftButtonModifier, true },
+        { juce::ModifierKeys::rightButtonModifier, false }, // opens no preview, whatever else it does
+        { (juce::ModifierKeys::Flags) (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        ASSERT_GT (rig.access.filtered().size(), 2u);
+        ASSERT_EQ (ProcessorTestAccess::browserSound (rig.processor), -1);
+        auto* list = rig.access.control ("Sound list");
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 30.0f }, c.mods, 1.0f,
+                                      0.0f, 0.0f, 0.0f, 0.0f, list, list, now, { 20.0f, 30.0f }, now, 1, false);
+        rig.access.model().listBoxItemClicked (2, click);
+        EXPECT_EQ (ProcessorTestAccess::browserSound (rig.processor), c.previews ? rig.access.filtered()[2] : -1) << c.mods;
+    }
 }

@@ -141,3 +141,22 @@ TEST (SurfaceLayout, KnobsTurnAsTheirPlaceAsks)
     for (auto* knob : { gridKnob, rackKnob, stripKnob, punch })
         EXPECT_EQ (knob->getRotaryParameters().startAngleRadians, ui::knobArcStart);
 }
+
+// The output section's readouts repaint a region that holds what their painting draws, and its
+// controls sit where the table puts them, at every width.
+TEST (SurfaceLayout, OutputReadoutsRepaintWhatTheyDraw)
+{
+    for (const int width : { 1280, 1281, 1283, 1620, 1920 })
+    {
+        SCOPED_TRACE (width);
+        SurfaceRig rig (width);
+        const OutputGeometry output { width - 1280 };
+        EXPECT_TRUE (output.masterReadoutRepaint().toFloat().contains (output.masterReadout()));
+        EXPECT_TRUE (output.punchRepaint().toFloat().contains (output.punchValue()));
+        EXPECT_TRUE (output.punchRepaint().toFloat().contains (output.punchCaption()));
+        EXPECT_FALSE (output.masterReadoutRepaint().intersects (output.punchKnob()));
+        EXPECT_EQ (rig.access.control ("Master output")->getBounds(), output.masterSlider());
+        EXPECT_EQ (rig.access.control ("Punch")->getBounds(), output.punchKnob());
+        EXPECT_TRUE (output.texts().getRight() <= (float) output.meter (1, 1).getX());
+    }
+}

@@ -5,6 +5,8 @@
 #include "pattern/Grooves.h"
 #include "pattern/Programs.h"
 
+#include <set>
+
 using namespace kelvo;
 using namespace kelvo::testing;
 
@@ -756,4 +758,82 @@ TEST (SurfaceMenus, TheButtonsOpenTheirMenus)
     pumpMessages (50);
     EXPECT_TRUE (rig.surface.undoStack.empty()); // dismissed menus do nothing
     rig.surface.removeFromDesktop();
+}
+
+TEST (SurfaceMenus, SixtyFourBlocksOpenInColumnsThatFitTheScreen)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    SurfaceRig rig;
+    rig.surface.addToDesktop (0);
+    rig.surface.setVisible (true);
+    makePattern (rig, 3, limits::steps);
+    rig.surface.sync();
+    auto& box = rig.access.blockBox();
+    ASSERT_EQ (box.getNumItems(), 64);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto screen = desktop.getDisplays().getPrimaryDisplay()->userArea;
+    const auto windows = desktop.getNumComponents();
+
+    // With the box near the top of the screen, and in its middle, where half the room is left
+    // below it.
+    const auto boxCentre = box.getBounds().getCentreY();
+    for (const auto top : { screen.getY(), screen.getCentreY() - boxCentre })
+    {
+        SCOPED_TRACE (top);
+        rig.surface.setTopLeftPosition (screen.getX(), top);
+        pumpMessages (50); // the window system moves it
+        // A menu closes at once while no window of the program has the keyboard focus.
+        auto* peer = rig.surface.getPeer();
+        ASSERT_TRUE (pumpUntil ([peer] { if (! peer->isFocused()) peer->grabFocus(); return peer->isFocused(); }));
+        box.showPopup();
+        ASSERT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() > windows; }));
+        juce::Component::SafePointer<juce::Component> menu (desktop.getComponent (desktop.getNumComponents() - 1));
+        ASSERT_NE (menu.getComponent(), &rig.surface);
+        pumpMessages (50); // laid out
+        ASSERT_NE (menu, nullptr) << "the menu closed";
+
+        // Inside the screen, every block's item in view without scrolling, in columns.
+        EXPECT_TRUE (screen.contains (menu->getScreenBounds())) << menu->getScreenBounds().toString();
+        int items = 0;
+        std::set<int> columns;
+        for (auto* item : menu->getChildren())
+        {
+            if (! item->isVisible() || item->getHeight() == 0)
+                continue;
+            ++items;
+            columns.insert (item->getX());
+            EXPECT_TRUE (menu->getLocalBounds().contains (item->getBounds())) << item->getBounds().toString();
+        }
+        EXPECT_EQ (items, 64);
+        EXPECT_GT (columns.size(), 1u);
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() == windows; }));
+    }
+    rig.surface.removeFromDesktop();
+
+}
+
+TEST (SurfaceEuclideanEditor, StartsAtTheTracksCycleOr16StepsWithinThePattern)
+{
+    const struct { int length, cycle, start; } cases[] {
+        { 64, 0, 16 },  // no cycle: one block
+        { 12, 0, 12 },  // never beyond the pattern
+        { 64, 5, 5 },
+        { 64, 40, 40 },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        makePattern (rig, 2, c.length, 1);
+        rig.change ([&c] (Sequence& s) { s.cycle[1] = c.cycle; });
+        rig.surface.sync();
+        const auto editor = rig.surface.makeEuclideanEditor (1);
+        EXPECT_EQ (editor->length.getValue(), (double) c.start) << c.length << " " << c.cycle;
+        EXPECT_EQ (editor->length.getMaximum(), (double) c.length) << c.length << " " << c.cycle;
+    }
 }

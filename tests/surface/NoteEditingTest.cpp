@@ -194,3 +194,36 @@ TEST_F (PianoRoll, TheFirstAndLastPixelOfEveryDrawnCellHitThatCell)
     }
     w->surface.setBounds (0, 0, 1280, 800);
 }
+
+// Dragged beyond the lane the velocity stops at its ends, never wrapping round.
+TEST_F (PianoRoll, VelocityDraggedPastTheLaneStaysBetween1And127)
+{
+    auto& win = w->window;
+    win.click (w->cell (4, 60));
+    const auto lane = w->access.stripBounds();
+    const float x = w->cell (4, 60).x;
+    const struct { float y; int vel; } drags[] {
+        { lane.getY() - 40.0f, 127 }, { lane.getBottom() + 20.0f, 1 }, { lane.getY() - 2.0f, 127 }, { lane.getBottom(), 1 } };
+    win.press ({ x, lane.getCentreY() });
+    for (const auto& d : drags)
+    {
+        win.drag ({ x, d.y });
+        EXPECT_EQ (w->stepAt (0, 4).vel, d.vel) << d.y - lane.getY();
+    }
+    win.release ({ x, lane.getBottom() });
+}
+
+// A click in the columns past the pattern's end adds no note and selects nothing.
+TEST_F (PianoRoll, AClickPastThePatternsEndPaintsNothing)
+{
+    w->rig.change ([] (Sequence& s) { s.setLength (10); });
+    w->surface.sync();
+    const auto entries = w->surface.undoStack.size();
+    const struct { int column; bool note; } clicks[] { { 10, false }, { 13, false }, { 9, true } };
+    for (const auto& c : clicks)
+    {
+        w->window.click (w->cell (c.column, 60));
+        EXPECT_EQ (w->rig.processor.snapshot().step (0, c.column).on, c.note) << c.column;
+    }
+    EXPECT_EQ (w->surface.undoStack.size(), entries + 1);
+}

@@ -282,3 +282,25 @@ TEST (SurfacePresetFiles, AnythingButAPresetIsRefusedAndChangesNothing)
     rig.open (valid);
     EXPECT_TRUE (rig.alerts.isEmpty());
 }
+
+TEST (SurfacePresetFiles, TheDialogsStartInTheFolderUnderDocuments)
+{
+    // A home of its own, so the folder the dialog creates can be looked for.
+    const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    const auto folder = home.getFile().getChildFile ("Documents/Dasko Audio/Kelvo Lab");
+
+    for (const bool save : { true, false })
+    {
+        PresetRig rig;
+        folder.deleteRecursively();
+        rig.surface.chooseFile (save);
+        EXPECT_TRUE (folder.isDirectory()) << save;
+        EXPECT_NE (rig.answer, nullptr);
+        EXPECT_EQ ((rig.flags & juce::FileBrowserComponent::saveMode) != 0, save);
+    }
+    EXPECT_EQ (home.getFile().getChildFile ("Documents").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    setenv ("HOME", savedHome.toRawUTF8(), 1);
+}

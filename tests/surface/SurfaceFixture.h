@@ -27,7 +27,8 @@ struct SurfaceTestAccess
     const std::vector<int>& filtered() { return s.filtered; }
     const juce::StringArray& collections() { return s.collections; }
     std::array<juce::Slider, 4>& valueKnobs() { return s.valueKnobs; }
-    void tick() { s.timerCallback(); }
+    void tick() { s.tick(); }
+    void followPlayhead (float position) { s.followPlayhead (position); }
     juce::ListBoxModel& model() { return s; }
     void chooseBlock (int id) { s.blockBox.setSelectedId (id, juce::sendNotificationSync); }
 

@@ -1,4 +1,5 @@
 #include "SurfaceFixture.h"
+#include "TextRecorder.h"
 
 using namespace kelvo;
 using namespace kelvo::testing;
@@ -190,4 +191,93 @@ TEST (SurfaceSync, TheTimerRepaintsOnlyWhatChanged)
         return ok;
     })) << surface.painted.getBounds().toString();
     surface.removeFromDesktop();
+}
+
+TEST (SurfaceSync, StandaloneClockReadsInternalEvenWhenSetToFollowTheHost)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    Processor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    Surface surface (processor, {});
+    SurfaceTestAccess access { surface };
+    ASSERT_EQ (processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+
+    const struct { bool host, midiOnly; const char* text; } clocks[] {
+        { true, false, "Internal" }, { false, false, "Internal" }, { true, true, "MIDI only" } };
+    for (const auto& c : clocks)
+    {
+        processor.change ([c] (Sequence& s) { s.host = c.host; s.midiOnly = c.midiOnly; }, false);
+        surface.sync();
+        EXPECT_EQ (access.clockButton().getButtonText(), c.text) << c.host << c.midiOnly;
+    }
+
+    // Nor does its clock menu offer the host.
+    juce::StringArray items;
+    const auto menu = surface.clockMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (it.getItem().text);
+    EXPECT_EQ (items, (juce::StringArray { "Internal clock", "Incoming MIDI only", "MIDI input bank" }));
+}
+
+TEST (SurfaceSync, TheHostClockTakesOverTheTempoAndTheTransport)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    ASSERT_TRUE (markedAsApplication);
+
+    SurfaceRig rig;
+    rig.surface.addToDesktop (0);
+    rig.surface.setVisible (true);
+    ASSERT_TRUE (rig.surface.isShowing());
+    rig.processor.paused = true;
+    rig.processor.tempo = 123.4f;
+    rig.surface.sync();
+
+    // The host starts driving the clock: the next tick follows without any edit.
+    for (const bool host : { true, false, true })
+    {
+        rig.processor.hostSynced = host;
+        rig.access.tick();
+        EXPECT_EQ (rig.access.tempoSlider().isVisible(), ! host) << host;
+        for (const char* name : { "Play", "Stop", "Pause" })
+            EXPECT_EQ (rig.access.control (name)->isEnabled(), ! host) << name << host;
+        EXPECT_TRUE (rig.access.control ("Rec")->isEnabled());
+        EXPECT_EQ (dynamic_cast<juce::Button*> (rig.access.control ("Pause"))->getToggleState(), ! host) << host;
+
+        // The host's tempo is painted, amber with one decimal, where the slider was.
+        const auto runs = TextRecorder::record (rig.surface);
+        const auto* tempo = TextRecorder::find (runs, "123.4");
+        ASSERT_EQ (tempo != nullptr, host) << host;
+        if (tempo != nullptr)
+        {
+            EXPECT_TRUE (rig.access.tempoSlider().getBounds().toFloat().expanded (0, 4).contains (tempo->origin));
+            EXPECT_EQ (tempo->colour, ui::amber);
+        }
+    }
+
+    // A new host tempo is picked up by the tick and painted.
+    rig.processor.tempo = 98.0f;
+    rig.access.tick();
+    EXPECT_NE (TextRecorder::find (TextRecorder::record (rig.surface), "98.0"), nullptr);
+    rig.surface.removeFromDesktop();
+}
+
+TEST (SurfaceSync, TheSelectedStepStaysInsideAShortenedPattern)
+{
+    const struct { int length, bar, selected, kept; } cases[] {
+        { 8, 0, 12, 7 },   // a pattern shorter than the selection: its last step
+        { 20, 1, 12, 3 },  // counted from the editing block's start
+        { 64, 1, 12, 12 }, // still inside: unchanged
+        { 13, 0, 12, 12 }, // exactly the last step
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        rig.change ([&] (Sequence& s) { s.setLength (64); });
+        rig.surface.sync();
+        rig.access.selectedStep() = c.selected;
+        rig.change ([&] (Sequence& s) { s.setLength (c.length); s.bar = c.bar; });
+        rig.surface.sync();
+        EXPECT_EQ (rig.access.selectedStep(), c.kept) << c.length << " " << c.bar;
+    }
 }

@@ -395,3 +395,88 @@ TEST (SurfaceAudioImport, TheChooserIsIgnoredOnceTheSurfaceIsGone)
     answer (writeClip (temp, 0.1));
     EXPECT_EQ (processor.snapshot().tracks, tracks);
 }
+
+TEST (SurfaceTrackOperations, ClearingWritesOnlyTheMixerValuesThatChange)
+{
+    // Parameters the host hears about: a strip already at its values is not written again.
+    struct Writes : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int count = 0;
+    };
+    const struct { int tracks, turned; } cases[] {
+        { 1, 0 }, // the strip is all defaults: nothing is written
+        { 4, 2 }, // tracks 1 and 2 had their volume turned down: two writes
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        makePattern (rig, c.tracks);
+        for (int t = 0; t < c.tracks; ++t)
+            for (const auto* word : params::trackWords)
+                rig.processor.setParam (word + juce::String (t + 1), fresh (rig.processor, word, t));
+        for (int t = 0; t < c.turned; ++t)
+            rig.processor.setParam ("volume" + juce::String (t + 1), -20.0f);
+        Writes writes;
+        rig.processor.addListener (&writes);
+        rig.access.grid().onClearAll();
+        rig.processor.removeListener (&writes);
+        EXPECT_EQ (rig.surface.sequence.tracks, 0);
+        EXPECT_EQ (writes.count, c.turned) << c.tracks;
+        for (int t = 0; t < c.tracks; ++t)
+            EXPECT_EQ (param (rig.processor, "volume", t), fresh (rig.processor, "volume", t)) << t;
+    }
+}
+
+TEST (SurfaceAudioImport, LoadClipReplacesAnAudioTracksClipWhenEveryTrackIsUsed)
+{
+    SurfaceRig rig;
+    ChooserCapture dialog (rig.surface);
+    rig.processor.setParam ("bpm", 120.0f);
+    makePattern (rig, 4, 0);
+    const juce::TemporaryFile first (".wav"), second (".wav"), third (".wav");
+    rig.surface.importAudio (writeClip (first, 1.0), true); // track 5, selected
+    ASSERT_EQ (rig.surface.sequence.tracks, 5);
+    rig.change ([] (Sequence& s) { s.tracks = limits::tracks; }, true);
+    rig.surface.sync();
+    ASSERT_EQ (rig.access.selectedTrack(), 4);
+    ASSERT_EQ (rig.access.view(), Surface::View::audio);
+
+    auto& panel = rig.access.audioPanel();
+    EXPECT_FALSE (panel.button ("+ Audio track")->isEnabled());
+    ASSERT_TRUE (panel.button ("Load clip")->isEnabled());
+
+    // Through the dialog and by a file dropped on the panel, the clip is replaced in place.
+    const struct { const char* how; juce::File file; int end; } cases[] {
+        { "Load clip", writeClip (second, 0.5), 4000 },
+        { "dropped on the panel", writeClip (third, 0.25), 2000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        if (juce::String (c.how) == "Load clip")
+        {
+            panel.button ("Load clip")->onClick();
+            ASSERT_NE (dialog.answer, nullptr);
+            dialog.answer (c.file);
+        }
+        else
+        {
+            panel.onFile (c.file);
+        }
+        const auto& s = rig.surface.sequence;
+        EXPECT_EQ (s.tracks, limits::tracks);
+        ASSERT_NE (s.regions[4], nullptr);
+        ASSERT_NE (s.regions[4]->media, nullptr);
+        EXPECT_EQ (s.regions[4]->end, c.end);
+        EXPECT_TRUE (panel.getStatus().isEmpty()) << panel.getStatus();
+    }
+
+    // A sound track selected: a clip would need a new track, and there is none to add.
+    rig.access.selectedTrack() = 0;
+    rig.surface.showView (Surface::View::audio);
+    rig.access.selectedTrack() = 0;
+    rig.surface.sync();
+    EXPECT_FALSE (panel.button ("Load clip")->isEnabled());
+}

@@ -117,3 +117,23 @@ TEST (SurfaceViews, KnobsFollowTheViewAndTheTrackKind)
     for (auto& knob : knobs)
         EXPECT_FALSE (knob.isVisible());
 }
+
+TEST (SurfaceViews, EditIsOfferedForEveryPadThatHoldsATrack)
+{
+    const struct { Surface::View view; int pad; bool enabled; } cases[] {
+        { View::pad, 3, true },   // the last pad with a track
+        { View::pad, 4, false },  // the first empty pad
+        { View::pad, 15, false },
+        { View::steps, 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        SurfaceRig rig;
+        rig.change ([] (Sequence& s) { s.tracks = 4; }, true);
+        rig.surface.sync();
+        rig.surface.showView (c.view);
+        rig.access.selectedPad() = c.pad;
+        rig.surface.sync();
+        EXPECT_EQ (rig.access.control ("Edit")->isEnabled(), c.enabled) << c.pad;
+    }
+}

@@ -85,8 +85,10 @@ void AboutPanel::paint (juce::Graphics& g)
 
 void AboutPanel::mouseUp (const juce::MouseEvent& e)
 {
-    // Only a click closes, and only one that neither began nor ended on the card.
-    if (e.mouseWasDraggedSinceMouseDown())
+    // Only a click closes, and only one that neither began nor ended on the card. A click is a
+    // press that did not move, however long it was held (the framework also counts a long press
+    // as a drag, so the distance moved decides).
+    if (e.source.hasMovedSignificantlySincePressed())
         return;
     const auto area = card();
     if (! area.contains (e.getMouseDownPosition()) && ! area.contains (e.getPosition()) && onClose)

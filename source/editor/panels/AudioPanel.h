@@ -34,7 +34,9 @@ public:
     void update (std::shared_ptr<const AudioRegion> region, int track, bool canAddTrack);
     void updateButtons();
 
-    /** Follows the processor's clip or playback cursor; repaints the waveform only when it moved. */
+    /** Follows the processor's clip or playback cursor: repaints the pixel column it leaves and
+        the one it enters, nothing while it stays in its column or there is no clip. The panel
+        draws the cursor where this last put it. */
     void refreshCursor();
 
     /** Copy, cut, paste and delete keys; true when the key was one of them (with media). */
@@ -58,6 +60,10 @@ public:
     void menuCommand (int id);
 
     void drawWaveform (juce::Graphics&);
+
+    /** The time ruler's labels at 0, 1/4, 1/2 and 3/4 of a view of a clip at `rate` samples per
+        second: seconds with two decimals, or as many more as make neighbouring labels differ. */
+    static std::array<juce::String, 4> timeLabels (juce::Range<int> view, double rate);
 
     /** The message shown instead of the hint line; empty shows the hint. */
     void setStatus (const juce::String& message);
@@ -102,6 +108,7 @@ private:
     void normalise();
     void resetEdits();
     double playPosition() const;
+    int cursorColumn() const;
 
     Processor* processor;
     int track = -1;
@@ -115,8 +122,7 @@ private:
     juce::Range<int> clipboardRange;
     juce::Range<int> cachedView;
     juce::Image waveform;
-    double shownCursor = -1.0;
-    bool shownCursorIsClip = false;
+    int shownColumn = -1; // the x of the play cursor on screen, -1 for none
 
     std::array<juce::TextButton, buttonCount> buttons;
     std::array<juce::Slider, 6> values;

@@ -46,25 +46,31 @@ double AudioPanel::playPosition() const
     return r.reverse ? r.end - 1 - p : r.first + p;
 }
 
+int AudioPanel::cursorColumn() const
+{
+    if (! hasMedia())
+        return -1;
+    const auto p = playPosition();
+    if (p < 0.0)
+        return -1;
+    const auto x = (int) xOf (p);
+    const auto box = area.getSmallestIntegerContainer();
+    return x >= box.getX() && x < box.getRight() ? x : -1;
+}
+
 void AudioPanel::refreshCursor()
 {
-    double position = processor->playhead.load();
-    bool isClip = false;
-    if (track < 0)
-        buttons[audition].setToggleState (false, juce::dontSendNotification);
-    else
-    {
-        isClip = processor->cursorTrack.load() == track;
-        buttons[audition].setToggleState (isClip, juce::dontSendNotification);
-        if (isClip)
-            position = processor->cursorPosition.load();
-    }
-    if (position != shownCursor || isClip != shownCursorIsClip)
-    {
-        shownCursor = position;
-        shownCursorIsClip = isClip;
-        repaint (area.getSmallestIntegerContainer());
-    }
+    buttons[audition].setToggleState (track >= 0 && processor->cursorTrack.load() == track, juce::dontSendNotification);
+
+    // Only the column the cursor leaves and the one it enters, each a region of its own.
+    const auto column = cursorColumn();
+    if (column == shownColumn)
+        return;
+    const auto box = area.getSmallestIntegerContainer();
+    for (const auto x : { shownColumn, column })
+        if (x >= 0)
+            repaint (box.withX (x).withWidth (1));
+    shownColumn = column;
 }
 
 void AudioPanel::drawWaveform (juce::Graphics& g)
@@ -147,15 +153,15 @@ void AudioPanel::paint (juce::Graphics& g)
             if (endFade != 0)
                 g.drawLine (xOf (r.end - endFade), top + 20.0f, outX, bottom, 1.5f);
 
-            if (const auto p = playPosition(); p >= 0.0)
-                g.drawVerticalLine ((int) xOf (p), top, bottom);
+            // The cursor where the timer last put it, which is where its next move erases it.
+            if (shownColumn >= 0)
+                g.drawVerticalLine (shownColumn, top, bottom);
 
-            const auto rate = r.media->sampleRate;
-            for (auto fraction : { 0.0f, 0.25f, 0.5f, 0.75f })
+            const auto times = timeLabels (view, r.media->sampleRate);
+            for (size_t i = 0; i < times.size(); ++i)
             {
-                const auto x = area.getX() + fraction * area.getWidth();
-                const auto seconds = (view.getStart() + fraction * view.getLength()) / rate;
-                ui::label (g, juce::String (seconds, 2) + " s", { x + 4.0f, bottom - 21.0f, 72.0f, 18.0f }, 11.0f,
+                const auto x = area.getX() + 0.25f * (float) i * area.getWidth();
+                ui::label (g, times[i], { x + 4.0f, bottom - 21.0f, 72.0f, 18.0f }, 11.0f,
                            ui::muted, false, juce::Justification::centredLeft);
             }
         }
@@ -171,6 +177,27 @@ void AudioPanel::paint (juce::Graphics& g)
                     : hasMedia()          ? juce::String ("Drag IN / OUT to trim. Drag across the waveform to select a range.")
                                           : juce::String ("WAV   /   AIFF   /   FLAC   /   Ogg");
     ui::label (g, hint, hintBox, 14.0f, ui::muted, false, juce::Justification::centredLeft);
+}
+
+std::array<juce::String, 4> AudioPanel::timeLabels (juce::Range<int> view, double rate)
+{
+    std::array<double, 4> seconds {};
+    for (size_t i = 0; i < seconds.size(); ++i)
+        seconds[i] = ((double) view.getStart() + 0.25 * (double) i * (double) view.getLength()) / juce::jmax (1.0, rate);
+
+    // Two decimals, or as many more as it takes (up to microseconds) for no two neighbours to read
+    // the same at a deep zoom.
+    std::array<juce::String, 4> labels;
+    for (int decimals = 2;; ++decimals)
+    {
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i] = juce::String (seconds[i], decimals) + " s";
+        bool distinct = true;
+        for (size_t i = 1; i < labels.size(); ++i)
+            distinct = distinct && labels[i] != labels[i - 1];
+        if (distinct || decimals == 6)
+            return labels;
+    }
 }
 
 } // namespace kelvo

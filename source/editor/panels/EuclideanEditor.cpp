@@ -3,6 +3,8 @@
 #include "editor/ui/Accessibility.h"
 #include "editor/ui/Look.h"
 
+#include <cmath>
+
 namespace kelvo
 {
 namespace
@@ -10,6 +12,34 @@ namespace
     // The largest rotation offered for a cycle: one step less than the cycle, but never a range
     // of a single value.
     int rotationLimit (int cycle) noexcept { return cycle < 3 ? 1 : cycle - 1; }
+
+    // The preview: one row of cells 12 high while each cell, less its 1-pixel gap, is at least
+    // 4 pixels wide; longer cycles wrap into rows of three blocks (48 cells of 4.5 pixels), 8
+    // high. The editor is made tall enough for the longest cycle it offers, so that it keeps its
+    // size (and its place on the screen) while the cycle length changes.
+    constexpr float previewLeft = 12.0f, previewTop = 134.0f, previewWidth = 263.0f, minimumCell = 4.0f;
+    constexpr float wrappedHeight = 8.0f, wrappedPitch = 11.0f;
+    constexpr int wrappedCells = 48;
+    constexpr int baseHeight = 205, applyTop = 164;
+
+    int cellsPerRow (int cycle) noexcept
+    {
+        if (cycle < 1)
+            return 1;
+        return previewWidth / (float) cycle - 1.0f >= minimumCell ? cycle : wrappedCells;
+    }
+
+    int rowCount (int cycle) noexcept { return (cycle + cellsPerRow (cycle) - 1) / cellsPerRow (cycle); }
+
+    // How much taller than its one-row size the editor is for a cycle.
+    int extraHeight (int cycle) noexcept
+    {
+        const auto rows = rowCount (cycle);
+        if (rows <= 1)
+            return 0;
+        const auto bottom = previewTop + (float) (rows - 1) * wrappedPitch + wrappedHeight;
+        return (int) std::ceil (bottom - (previewTop + 12.0f));
+    }
 
     void setUpStepper (juce::Component& parent, juce::Slider& slider, const juce::String& name)
     {
@@ -53,7 +83,7 @@ EuclideanEditor::EuclideanEditor (int maxLength, int initialLength, std::functio
     };
     addAndMakeVisible (apply);
 
-    setSize (290, 205);
+    setSize (290, baseHeight + extraHeight (maxLength));
 }
 
 void EuclideanEditor::lengthChanged()
@@ -74,8 +104,12 @@ bool EuclideanEditor::isHit (int cell, int cycle, int hitCount, int rotationStep
 
 juce::Rectangle<float> EuclideanEditor::cellBounds (int cell, int cycle) noexcept
 {
-    const auto w = 263.0f / (float) cycle;
-    return { 12.0f + (float) cell * w, 134.0f, juce::jmax (w - 1.0f, 0.8f), 12.0f };
+    const auto perRow = cellsPerRow (cycle);
+    const auto w = previewWidth / (float) perRow;
+    const auto column = cell % perRow, row = cell / perRow;
+    if (perRow == cycle)
+        return { previewLeft + (float) column * w, previewTop, juce::jmax (w - 1.0f, 0.8f), 12.0f };
+    return { previewLeft + (float) column * w, previewTop + (float) row * wrappedPitch, w - 1.0f, wrappedHeight };
 }
 
 void EuclideanEditor::paint (juce::Graphics& g)
@@ -101,7 +135,7 @@ void EuclideanEditor::resized()
     length.setBounds (154, 32, 123, 26);
     hits.setBounds (154, 62, 123, 26);
     rotation.setBounds (154, 92, 123, 26);
-    apply.setBounds (143, 164, 134, 30);
+    apply.setBounds (143, applyTop + extraHeight ((int) length.getMaximum()), 134, 30);
 }
 
 } // namespace kelvo

@@ -7,13 +7,15 @@
 namespace kelvo
 {
 /** The small panel, shown in a call-out box, in which the user chooses a cycle length, a number
-    of hits and a rotation for a Euclidean rhythm, sees it as a row of cells and applies it. It only
+    of hits and a rotation for a Euclidean rhythm, sees it as rows of cells and applies it. It only
     collects the three numbers; the rhythm is written by `euclideanLane`, whose rule the preview
     follows. */
 class EuclideanEditor : public juce::Component
 {
 public:
-    /** `maxLength` is the pattern length, `initialLength` the track's current cycle length.
+    /** `maxLength` is the pattern length, `initialLength` the track's current cycle length. The
+        editor is 290 pixels wide and as tall as the preview of a `maxLength` cycle needs (205 up
+        to 52 steps).
         `onApply` receives (hits, length, rotation), the order `euclideanLane` takes them in. */
     EuclideanEditor (int maxLength, int initialLength, std::function<void (int, int, int)> onApply);
 
@@ -24,7 +26,8 @@ public:
         steps is a hit. */
     static bool isHit (int cell, int cycle, int hits, int rotation) noexcept;
 
-    /** The preview cell `cell` of a row of `cycle` cells. */
+    /** The preview cell `cell` of a `cycle`-step rhythm: one row while its cells are at least 4
+        pixels wide, else rows of 48 cells, one under the other. */
     static juce::Rectangle<float> cellBounds (int cell, int cycle) noexcept;
 
     juce::Slider length, hits, rotation;

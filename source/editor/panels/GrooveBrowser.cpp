@@ -33,7 +33,7 @@ GrooveBrowser::GrooveBrowser (const Bank& b, juce::File folder)
 
     addAndMakeVisible (search);
     search.setName ("Find grooves");
-    search.setTextToShowWhenEmpty ("Find a groove, style, machine, instrument or BPM", ui::muted);
+    search.setHint ("Find a groove, style, machine, instrument or BPM", ui::muted);
     search.setFont (juce::Font ("Helvetica Neue", 14.634146f, juce::Font::plain));
     search.setIndents (12, 7);
     search.setSelectAllWhenFocused (true);
@@ -73,12 +73,14 @@ GrooveBrowser::GrooveBrowser (const Bank& b, juce::File folder)
     list.setColour (juce::ListBox::backgroundColourId, ui::well);
     list.setModel (this);
 
-    keys = buildKeys (bank);
-    for (int n = 0; n < keys.size(); ++n)
+    const auto texts = searchTexts (bank);
+    for (int n = 0; n < texts.size(); ++n)
     {
+        keys.add (normalise (texts[n]));
         tempos.add (tempoText (n));
         names.push_back (normalise (programNames()[n]).toStdString());
         keyBytes.push_back (keys[n].toStdString());
+        words.push_back (wordsOf (texts[n]).toStdString());
     }
 
     for (auto* button : { &previewButton, &loadButton, &rhythmButton })

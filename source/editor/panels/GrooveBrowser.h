@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ui/Accessibility.h"
+#include "editor/ui/SearchField.h"
 #include "pattern/Pattern.h"
 
 #include <JuceHeaders.h>
@@ -80,15 +81,22 @@ public:
     /** Lower case without any of " -_./". */
     static juce::String normalise (const juce::String& text);
 
-    /** The search key of every factory groove, index = groove number: its name, bank, genre,
-        tempo and, per track, the sound's name, collection and family, normalised. */
+    /** The search text of every factory groove, index = groove number: its name, bank, genre,
+        tempo and, per track, the sound's name, collection and family. */
+    static juce::StringArray searchTexts (const Bank& bank);
+
+    /** The search key of every factory groove: its search text, normalised. */
     static juce::StringArray buildKeys (const Bank& bank);
 
-    /** Whether one search token matches a groove with this tempo text, name and key. Numbers
-        (digits and points only) match the tempo text exactly or the digits in the name; other
-        tokens match the key. */
+    /** The whole words of a text, lower case, each followed by a space and the first preceded by
+        one (" tr 808 kick "): runs of letters, digits and points, without points at their ends. */
+    static juce::String wordsOf (const juce::String& text);
+
+    /** Whether one search token matches a groove with this tempo text, name, key and search
+        text. Numbers (digits and points only) match the tempo text exactly, the digits in the name
+        or a whole word of the text ("808" in "TR-808 Kick"); other tokens match the key. */
     static bool tokenMatches (const juce::String& token, const juce::String& tempo, const juce::String& name,
-                              const juce::String& key);
+                              const juce::String& key, const juce::String& text = {});
 
     /** The favourites marked in `directory`: files "N.star" (N without leading zeros) holding
         "1". A missing folder, and unreadable, empty or malformed files, count as none. */
@@ -132,9 +140,10 @@ private:
     const Bank& bank;
     juce::File directory;
     juce::StringArray keys;
-    // Per groove, for the search: the tempo text, the normalised name and the key as bytes.
+    // Per groove, for the search: the tempo text, the normalised name, the key and the words
+    // as bytes.
     juce::StringArray tempos;
-    std::vector<std::string> names, keyBytes;
+    std::vector<std::string> names, keyBytes, words;
     std::vector<int> results;
     std::set<int> favourites;
     int selected = -1;
@@ -145,7 +154,7 @@ private:
     juce::String status;
 
 public:
-    juce::TextEditor search;
+    SearchField search;
     TitledComboBox bankBox;
     juce::TextButton previewButton { "Preview" }, favouritesButton { "Favourites" }, clearButton { "Clear filters" },
                      closeButton { "Close" }, loadButton { "Load preset" }, rhythmButton { "Rhythm only" };

@@ -75,7 +75,7 @@ void GrooveBrowser::paintDetails (juce::Graphics& g)
 
     text (g, programGenre (selected).toUpperCase(), 690, 170, 452, 25, 13, true, ui::amber);
     text (g, name, 690, 196, 454, 40, name.length() < 31 ? 23.0f : 18.0f, true, ui::ink);
-    text (g, tempoText (selected) + " BPM      /      " + juce::String (length) + " steps      /      "
+    text (g, tempoText (selected) + " BPM      /      " + ui::count (length, "step") + "      /      "
                  + juce::String (shown.swing) + "% swing",
           690, 236, 450, 31, 15, false, ui::muted);
     text (g, "KIT", 690, 276, 150, 25, 12, true, ui::muted);

@@ -21,18 +21,46 @@ namespace
         {
         }
 
-        /** `name` is the groove's normalised name; `key` its search key, as UTF-8 (a substring of
-            code points is a substring of their bytes). */
-        bool matches (const juce::String& tempo, const std::string& name, const std::string& key) const
+        /** `name` is the groove's normalised name; `key` its search key and `words` its words
+            (as `wordsOf` gives them), as UTF-8 (a substring of code points is a substring of
+            their bytes). */
+        bool matches (const juce::String& tempo, const std::string& name, const std::string& key,
+                      const std::string& words) const
         {
             return number ? raw == tempo || name.find (normalised) != std::string::npos
+                                || words.find (word) != std::string::npos
                           : key.find (normalised) != std::string::npos;
         }
 
         juce::String raw;
         std::string normalised;
+        std::string word = " " + raw.trimCharactersAtStart (".").trimCharactersAtEnd (".").toStdString() + " ";
         bool number;
     };
+}
+
+juce::String GrooveBrowser::wordsOf (const juce::String& text)
+{
+    // Words are runs of letters, digits and points; points at a word's ends are left off, so
+    // "92.5" stays one word and "TR-808 Kick 50 / 100" gives tr, 808, kick, 50 and 100.
+    juce::String words (" ");
+    juce::String current;
+    const auto finish = [&]
+    {
+        const auto trimmed = current.trimCharactersAtStart (".").trimCharactersAtEnd (".");
+        if (trimmed.isNotEmpty())
+            words << trimmed << ' ';
+        current.clear();
+    };
+    for (auto c : text.toLowerCase())
+    {
+        if (juce::CharacterFunctions::isLetterOrDigit (c) || c == '.')
+            current += c;
+        else
+            finish();
+    }
+    finish();
+    return words;
 }
 
 juce::String GrooveBrowser::formatTempo (float bpm)
@@ -52,12 +80,20 @@ juce::String GrooveBrowser::normalise (const juce::String& text)
 
 juce::StringArray GrooveBrowser::buildKeys (const Bank& bank)
 {
+    auto keys = searchTexts (bank);
+    for (auto& key : keys)
+        key = normalise (key);
+    return keys;
+}
+
+juce::StringArray GrooveBrowser::searchTexts (const Bank& bank)
+{
     const auto& names = programNames();
     const auto& banks = programBanks();
     const auto& families = Bank::families();
 
-    juce::StringArray keys;
-    keys.ensureStorageAllocated (names.size());
+    juce::StringArray texts;
+    texts.ensureStorageAllocated (names.size());
     for (int n = 0; n < names.size(); ++n)
     {
         const auto groove = makeProgram (n, bank);
@@ -72,15 +108,15 @@ juce::StringArray GrooveBrowser::buildKeys (const Bank& bank)
             const auto& sound = bank.sounds[(size_t) lane];
             text << ' ' << sound.name << ' ' << sound.collection << ' ' << families[sound.family];
         }
-        keys.add (normalise (text));
+        texts.add (text);
     }
-    return keys;
+    return texts;
 }
 
 bool GrooveBrowser::tokenMatches (const juce::String& token, const juce::String& tempo, const juce::String& name,
-                                  const juce::String& key)
+                                  const juce::String& key, const juce::String& text)
 {
-    return Token (token).matches (tempo, normalise (name).toStdString(), key.toStdString());
+    return Token (token).matches (tempo, normalise (name).toStdString(), key.toStdString(), wordsOf (text).toStdString());
 }
 
 void GrooveBrowser::filter()
@@ -103,7 +139,7 @@ void GrooveBrowser::filter()
 
         bool all = true;
         for (const auto& token : tokens)
-            if (! token.matches (tempos[n], names[(size_t) n], keyBytes[(size_t) n]))
+            if (! token.matches (tempos[n], names[(size_t) n], keyBytes[(size_t) n], words[(size_t) n]))
             {
                 all = false;
                 break;

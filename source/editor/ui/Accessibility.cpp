@@ -41,9 +41,18 @@ namespace
         }
     };
 
-    // Stateless, and alive for the whole process, so every control can share one.
+    /** Remembers the control that the mouse last pressed, among those with a focus ring. */
+    struct PointerPresses : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent& e) override { pressed = e.eventComponent; }
+
+        juce::Component::SafePointer<juce::Component> pressed;
+    };
+
+    // Alive for the whole process, so every control can share one.
     LeaveParts leaveParts;
     EnterContainer enterContainer;
+    PointerPresses pointerPresses;
 
     class ComboBoxHandler : public juce::AccessibilityHandler
     {
@@ -103,7 +112,11 @@ void makeTabStop (juce::Component& control, const juce::String& title, int order
     // The skin draws the focus of buttons, boxes and text fields; these get a ring around them.
     if (dynamic_cast<juce::Slider*> (&control) != nullptr || dynamic_cast<juce::ScrollBar*> (&control) != nullptr
         || dynamic_cast<juce::ListBox*> (&control) != nullptr || dynamic_cast<juce::HyperlinkButton*> (&control) != nullptr)
+    {
         control.setHasFocusOutline (true);
+        control.removeMouseListener (&pointerPresses);
+        control.addMouseListener (&pointerPresses, true);
+    }
 
     if (auto* slider = dynamic_cast<juce::Slider*> (&control))
     {
@@ -116,6 +129,15 @@ void makeTabStop (juce::Component& control, const juce::String& title, int order
     {
         bar->setWantsKeyboardFocus (true);
     }
+}
+
+bool takePointerPress (const juce::Component& control)
+{
+    auto* pressed = pointerPresses.pressed.getComponent();
+    if (pressed == nullptr || (pressed != &control && ! control.isParentOf (pressed)))
+        return false;
+    pointerPresses.pressed = nullptr;
+    return true;
 }
 
 void makeFocusContainer (juce::Component& container, const juce::String& title)

@@ -18,6 +18,11 @@ namespace kelvo
     inside them moves on from the slider. Other controls keep whether they take the focus. */
 void makeTabStop (juce::Component& control, const juce::String& title = {}, int order = 0);
 
+/** Whether the latest press of the mouse on a control that `makeTabStop` gave a focus ring
+    landed on `control` (or inside it) since this was last asked for it; asking forgets that press.
+    A control that takes the focus from such a press shows no ring: the ring is for the keyboard. */
+bool takePointerPress (const juce::Component& control);
+
 /** For a component that takes the keyboard focus itself and holds controls (an overlay, the
     surface): Tab keeps to its controls, and Tab on the component itself moves to its first
     control (Shift+Tab to its last), so its controls form one closed cycle. */

@@ -85,10 +85,43 @@ void Layer::blit (juce::Graphics& g) const
 {
     // Whole device pixels onto whole device pixels: the renderer copies without resampling.
     const juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
-                                       .followedBy (toDevice.inverted()));
+    copyImage (g, image, juce::AffineTransform::translation ((float) device.getX(), (float) device.getY())
+                             .followedBy (toDevice.inverted()));
+}
+
+void copyImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& imageToUser)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    const auto clip = g.getClipBounds();
+    if (clip.toFloat().contains (image.getBounds().toFloat().transformedBy (imageToUser)))
+    {
+        g.drawImageTransformed (image, imageToUser);
+        return;
+    }
+
+    constexpr int band = 32;
+    const auto userToImage = imageToUser.inverted();
+    for (int top = 0; top < image.getHeight(); top += band)
+    {
+        const juce::Rectangle<int> rows (0, top, image.getWidth(), std::min (band, image.getHeight() - top));
+        const auto inUser = rows.toFloat().transformedBy (imageToUser).getSmallestIntegerContainer();
+        if (! g.clipRegionIntersects (inUser))
+            continue;
+
+        // The columns of this band under the region, with a pixel to spare for rounding.
+        const juce::Graphics::ScopedSaveState bandOnly (g);
+        g.reduceClipRegion (inUser);
+        const auto part = g.getClipBounds().toFloat().transformedBy (userToImage).getSmallestIntegerContainer()
+                              .expanded (1, 0).getIntersection (rows);
+        if (part.isEmpty())
+            continue;
+        g.drawImageTransformed (image.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
+                                    .followedBy (imageToUser));
+    }
 }
 
 Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
@@ -102,9 +135,30 @@ Layer& layerOf (juce::Component& component, const juce::Identifier& slot)
 }
 
 //==================================================================================================
+juce::String count (int n, const juce::String& noun)
+{
+    return juce::String (n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+bool meets (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! g.clipRegionIntersects (area))
+        return false;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        return true; // unscaled, the answer above was for the region itself
+    g.saveState();
+    const auto inside = g.reduceClipRegion (area);
+    g.restoreState();
+    return inside;
+}
+
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification)
 {
+    // Laying the text out costs more than anything else a label does: skip it when the region
+    // being painted is nowhere near (the glyphs stay within a font height of the area).
+    if (! meets (g, area.expanded (size).getSmallestIntegerContainer()))
+        return;
     g.setColour (colour);
     g.setFont (sansFont (size, bold));
     g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.85f);
@@ -116,7 +170,7 @@ void panel (juce::Graphics& g, juce::Rectangle<float> area, bool raised)
     const auto shadowed = juce::Rectangle<int>::leftTopRightBottom (
         (int) std::floor (x - 3.0f), (int) std::floor (y - 3.0f),
         (int) std::ceil (area.getRight() + 3.0f), (int) std::ceil (area.getBottom() + 3.0f));
-    if (! g.clipRegionIntersects (shadowed))
+    if (! meets (g, shadowed))
         return;
 
     g.setColour (juce::Colours::black.withAlpha (0.55f));

@@ -35,9 +35,25 @@ juce::Typeface::Ptr sansTypeface (bool bold);
     and feel is the default. */
 juce::Font sansFont (float height, bool bold = false);
 
+/** Whether the region being painted meets `area`. Graphics::clipRegionIntersects answers for
+    the region's bounding box once the context is scaled (the editor at any size but its own);
+    this answers for the region itself at every scale. */
+bool meets (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** One line of text in the embedded sans-serif face, squeezed to 85 % before truncating. */
 void label (juce::Graphics& g, juce::String text, juce::Rectangle<float> area, float size,
             juce::Colour colour, bool bold, juce::Justification justification);
+
+/** A count and its noun, singular for one: "1 track", "7 tracks". */
+juce::String count (int n, const juce::String& noun);
+
+/** Copies the parts of `image` that the region being painted meets, `imageToUser` placing its
+    pixels in g's coordinates one to one on device pixels (the caller's guarantee). A full repaint
+    copies it whole; a partial one copies, for each band of 32 rows the region meets, only the
+    columns under the region in that band. The renderer meets a copied image with every rectangle
+    of the region across the image's whole area, so a region of a few narrow columns far apart
+    would otherwise cost as much as the area between them. */
+void copyImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& imageToUser);
 
 /** A framed, shadowed panel; draws nothing when the shadowed area lies outside the clip. */
 void panel (juce::Graphics& g, juce::Rectangle<float> area, bool raised);
@@ -141,6 +157,9 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool buttonDown, int buttonX,
                        int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    /** A box's list, in as many columns as it takes to fit the screen's height (64 blocks do
+        not fit one column). */
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
@@ -150,7 +169,8 @@ public:
                            float rotaryEndAngle, juce::Slider&) override;
 
     /** The amber ring around a focused control whose own drawing shows no focus (the controls
-        given an outline by makeTabStop): round around a rotary knob, rounded elsewhere. */
+        given an outline by makeTabStop): round around a rotary knob, rounded elsewhere. It shows
+        the keyboard's focus only: not while the mouse gave or last used the control. */
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
 
     /** Serves the embedded face for "Helvetica Neue" and the default sans-serif. */

@@ -1,5 +1,6 @@
 // The look and feel that makes the framework's widgets match the editor's drawing helpers.
 
+#include "Accessibility.h"
 #include "Look.h"
 
 #include <cmath>
@@ -309,11 +310,49 @@ void Skin::paintRotarySlider (juce::Graphics& g, int x, int y, int width, int he
     g.drawLine (pointer, 1.7f);
 }
 
+juce::PopupMenu::Options Skin::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The framework starts a new column only while the menu is taller than the screen, so short
+    // lists keep their single column.
+    auto options = LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withMaximumNumColumns (8);
+
+    // A short list opens with its chosen item over the box. A list too long for one column is
+    // placed where all of it fits instead: lined up with the box, it would run off the screen
+    // and scroll again.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (box.getScreenBounds()))
+    {
+        const auto screen = display->safeAreaInsets.subtractedFrom (display->totalArea);
+        const auto scale = juce::Component::getApproximateScaleFactorForComponent (&box);
+        if ((float) (box.getNumItems() * label.getHeight()) * scale > (float) screen.getHeight() - 24.0f)
+            options = options.withItemThatMustBeVisible (0);
+    }
+    return options;
+}
+
 std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::Component& control)
 {
-    struct Ring : juce::FocusOutline::OutlineWindowProperties
+    // The ring shows the keyboard's place: it is hidden while the focus came from the mouse or
+    // the mouse has pressed the control since, and it comes back at the control's next key.
+    struct Ring : juce::FocusOutline::OutlineWindowProperties,
+                  juce::MouseListener,
+                  juce::KeyListener
     {
-        explicit Ring (bool r) : round (r) {}
+        Ring (juce::Component& c, bool r)
+            : control (&c), round (r), shown (! takePointerPress (c))
+        {
+            c.addMouseListener (this, true);
+            c.addKeyListener (this);
+        }
+
+        ~Ring() override
+        {
+            if (auto* c = control.getComponent())
+            {
+                c->removeMouseListener (this);
+                c->removeKeyListener (this);
+                takePointerPress (*c); // a press that the ring has seen already
+            }
+        }
 
         // Three pixels clear of the control, so that the ring stands apart from a knob's value arc.
         juce::Rectangle<int> getOutlineBounds (juce::Component& c) override
@@ -323,17 +362,39 @@ std::unique_ptr<juce::FocusOutline> Skin::createFocusOutlineForComponent (juce::
 
         void drawOutline (juce::Graphics& g, int width, int height) override
         {
+            if (! shown)
+                return;
             const auto area = juce::Rectangle<float> ((float) width, (float) height).reduced (1.0f);
             const auto corner = round ? 0.5f * std::min (area.getWidth(), area.getHeight()) : 4.0f;
             g.setColour (amber);
             g.drawRoundedRectangle (round ? area.withSizeKeepingCentre (2.0f * corner, 2.0f * corner) : area, corner, 1.5f);
         }
 
-        bool round;
+        void mouseDown (const juce::MouseEvent&) override { show (false); }
+
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            show (true);
+            return false;
+        }
+
+        void show (bool on)
+        {
+            if (on == shown)
+                return;
+            shown = on;
+            // The ring's window lies over the control's parent, just outside the control.
+            if (auto* c = control.getComponent())
+                if (auto* top = c->getTopLevelComponent())
+                    top->repaint (top->getLocalArea (nullptr, getOutlineBounds (*c)));
+        }
+
+        juce::Component::SafePointer<juce::Component> control;
+        bool round, shown;
     };
 
     const auto* slider = dynamic_cast<const juce::Slider*> (&control);
-    return std::make_unique<juce::FocusOutline> (std::make_unique<Ring> (slider != nullptr && slider->isRotary()));
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Ring> (control, slider != nullptr && slider->isRotary()));
 }
 
 juce::Typeface::Ptr Skin::getTypefaceForFont (const juce::Font& font)

@@ -1,5 +1,6 @@
 #include "editor/panels/AboutPanel.h"
 #include "editor/ui/Look.h"
+#include "TextRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,56 @@ TEST (AboutPanelWindow, ClickingTheLinkWithoutABrowserNeitherCrashesNorBlocks)
     window.click ({ 640.0f, 449.0f });
     EXPECT_EQ (window.closes, 0);
     EXPECT_NE (NoBrowser::launcherStatus(), 0);
+}
+
+TEST (AboutPanelWindow, AStillPressOutsideTheCardClosesItHoweverLongItIsHeld)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+    Window window;
+    ASSERT_NE (window.peer, nullptr);
+
+    // Held for a second without moving: a click.
+    const juce::Point<float> outside { 100.0f, 100.0f };
+    window.send (outside, false, 600);
+    window.send (outside, true, 10);
+    window.send (outside, false, 1000);
+    EXPECT_EQ (window.closes, 1);
+
+    // Held as long but moved on the way: a drag, however short the way back.
+    window.send (outside, false, 600);
+    window.send (outside, true, 10);
+    window.send ({ 140.0f, 100.0f }, true, 500);
+    window.send ({ 101.0f, 100.0f }, false, 500);
+    EXPECT_EQ (window.closes, 1);
+
+}
+
+TEST (AboutPanel, CardTexts)
+{
+    ui::Skin skin;
+    AboutPanel panel ({});
+    panel.setLookAndFeel (&skin);
+    panel.setBounds (0, 0, 1280, 800);
+    const auto runs = kelvo::testing::TextRecorder::record (panel);
+    const auto card = panel.card().toFloat();
+
+    const struct { const char* text; juce::Colour colour; bool bold; } lines[] {
+        { "Kelvo Lab", ui::ink, true },
+        { "by Dasko Audio", ui::amber, false },
+        { "Version 5.2.0", ui::ink, false },
+        { "Percussion Groovebox", ui::ink, false },
+    };
+    float previous = 0.0f;
+    for (const auto& line : lines)
+    {
+        const auto* run = kelvo::testing::TextRecorder::find (runs, line.text);
+        ASSERT_NE (run, nullptr) << line.text;
+        EXPECT_TRUE (card.contains (run->origin)) << line.text;
+        EXPECT_GT (run->origin.y, previous) << line.text; // top to bottom in this order
+        previous = run->origin.y;
+        EXPECT_EQ (run->colour, line.colour) << line.text;
+        EXPECT_EQ (run->bold, line.bold) << line.text;
+    }
+    panel.setLookAndFeel (nullptr);
 }

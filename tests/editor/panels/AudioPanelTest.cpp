@@ -530,6 +530,7 @@ TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
     selectRange (4000, 5000);
     processor.cursorTrack = 0; // the clip sounding, at source sample 6000
     processor.cursorPosition = 6000.0;
+    panel->refreshCursor(); // the editor's timer: the panel shows the cursor where it last saw it
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("KELVO_SHOT_DIR", {}); dir.isNotEmpty())
     {
@@ -553,5 +554,96 @@ TEST_F (Clip, ThePictureShowsTheTrimSelectionFadesAndCursor)
     const auto selected = at (xAt (4500), 120.0f);
     EXPECT_GT (selected.getRed(), played.getRed());                        // the selection is tinted amber
     EXPECT_EQ (at (xAt (6000), 110.0f), juce::Colour (0xFFECC284));     // the play cursor
+    processor.cursorTrack = -1;
+}
+
+TEST_F (Clip, TheTimeRulerTellsNeighboursApartAtTheDeepestZoom)
+{
+    // Two decimals while they tell the labels apart.
+    EXPECT_EQ (AudioPanel::timeLabels ({ 0, 44100 }, 44100.0),
+               (std::array<juce::String, 4> { "0.00 s", "0.25 s", "0.50 s", "0.75 s" }));
+    EXPECT_EQ (AudioPanel::timeLabels ({ 88200, 88200 + 44100 * 4 }, 44100.0)[3], "5.00 s");
+
+    // At the deepest zoom, 32 samples across, as many more as they need, at any rate.
+    const auto distinct = [] (const std::array<juce::String, 4>& labels)
+    {
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (labels[i] == labels[i - 1])
+                return false;
+        return true;
+    };
+    for (const double r : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (r);
+        const auto start = (int) (2.0 * r);
+        const auto labels = AudioPanel::timeLabels ({ start, start + 32 }, r);
+        EXPECT_TRUE (distinct (labels)) << labels[0] << " " << labels[1];
+        EXPECT_TRUE (labels[0].startsWith ("2.00")) << labels[0];
+        EXPECT_LE (labels[0].length(), 10) << labels[0];
+    }
+
+    // The panel zoomed in as far as it goes.
+    zoomToEnd (true);
+    ASSERT_EQ (panel->getView().getLength(), 32);
+    EXPECT_TRUE (distinct (AudioPanel::timeLabels (panel->getView(), rate)));
+
+}
+
+// Audio pasted at OUT is inside the played part: OUT moves past it, at the clip's end too.
+TEST_F (Clip, PastingAtOutMovesOutPastThePastedAudio)
+{
+    enum Zoom { whole, right };
+    const struct { const char* name; int first, end; Zoom zoom; int at, newEnd; } cases[] {
+        { "at OUT", 3000, 6000, whole, 6000, 6100 },
+        { "at the clip's end", 0, clipLength, right, clipLength, clipLength + 100 },
+        { "before OUT", 3000, 6000, whole, 5000, 6100 },
+        { "after OUT", 3000, 6000, whole, 7000, 6000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        show (media (ramp (2, clipLength), rate), [&c] (AudioRegion& r) { r.first = c.first; r.end = c.end; });
+        selectRange (500, 600);
+        ASSERT_TRUE (panel->copyRange());
+        window->click ({ xAt (1500), waveY }); // nothing selected
+        if (c.zoom == right)
+            zoomToEnd (true);
+
+        // A right-click places the cursor, wherever the IN and OUT lines are (its menu is dismissed).
+        const juce::Point<float> at { juce::jmin (xAt (c.at), areaLeft + 804.9f), waveY };
+        window->press (at, juce::ModifierKeys::rightButtonModifier);
+        window->release (at);
+        PanelWindow::pump();
+        juce::PopupMenu::dismissAllActiveMenus();
+        PanelWindow::pump();
+        ASSERT_TRUE (panel->getSelection().isEmpty());
+        ASSERT_EQ (panel->getCursor(), c.at);
+
+        EXPECT_TRUE (panel->rangeKey (command ('v')));
+        EXPECT_EQ (region->media->numSamples(), clipLength + 100);
+        EXPECT_EQ (region->first, c.first);
+        EXPECT_EQ (region->end, c.newEnd);
+        EXPECT_EQ (panel->getSelection(), juce::Range<int> (c.at, c.at + 100));
+        expectValid();
+    }
+}
+
+TEST_F (Clip, TheCursorIsDrawnWhereTheTimerLastSawIt)
+{
+    // The timer saw the clip sounding at sample 6000; it has played on since, and the panel is
+    // painted whole: the cursor is where the timer's next look erases it.
+    const juce::Colour cursor (0xFFECC284);
+    processor.cursorTrack = 0;
+    processor.cursorPosition = 6000.0;
+    panel->refreshCursor();
+    processor.cursorPosition = 3000.0;
+    const auto seen = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (seen.getPixelAt ((int) xAt (6000), 110), cursor);
+    EXPECT_NE (seen.getPixelAt ((int) xAt (3000), 110), cursor);
+
+    panel->refreshCursor();
+    const auto moved = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    EXPECT_NE (moved.getPixelAt ((int) xAt (6000), 110), cursor);
+    EXPECT_EQ (moved.getPixelAt ((int) xAt (3000), 110), cursor);
     processor.cursorTrack = -1;
 }

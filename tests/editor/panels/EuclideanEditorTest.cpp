@@ -159,3 +159,40 @@ TEST (EuclideanEditor, ApplyingClosesTheCallOutBoxThatHoldsIt)
             juce::Thread::sleep (1);
     EXPECT_EQ (parent.getNumChildComponents(), 0);
 }
+
+TEST (EuclideanEditor, LongCyclesWrapIntoRowsOfReadableCells)
+{
+    // Every cycle up to the longest pattern: cells at least 4 pixels wide, in order, apart.
+    for (int n = 1; n <= 1024; ++n)
+    {
+        juce::Rectangle<float> previous;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto cell = EuclideanEditor::cellBounds (i, n);
+            ASSERT_GE (cell.getWidth(), 4.0f) << "cycle " << n << ", cell " << i;
+            ASSERT_GE (cell.getHeight(), 8.0f);
+            ASSERT_TRUE (cell.getX() >= 12.0f && cell.getRight() <= 275.01f) << "cycle " << n << ", cell " << i;
+            if (i > 0)
+            {
+                ASSERT_FALSE (cell.intersects (previous)) << "cycle " << n << ", cell " << i;
+                ASSERT_TRUE (cell.getY() > previous.getY() || cell.getX() > previous.getX());
+            }
+            previous = cell;
+        }
+    }
+    // Short cycles keep their single row.
+    EXPECT_EQ (EuclideanEditor::cellBounds (51, 52).getY(), EuclideanEditor::cellBounds (0, 52).getY());
+
+    // The editor is as tall as the longest cycle it offers needs, whatever the cycle shown, with
+    // the rows above "Apply rhythm".
+    Applied applied;
+    auto editor = makeEditor (1024, 16, applied);
+    const auto height = editor->getHeight();
+    const auto last = EuclideanEditor::cellBounds (1023, 1024);
+    EXPECT_LT (last.getBottom(), (float) editor->apply.getY());
+    EXPECT_EQ (editor->apply.getBottom() + 11, height);
+    editor->length.setValue (1024.0, juce::sendNotificationSync);
+    EXPECT_EQ (editor->getHeight(), height);
+    EXPECT_EQ ((int) litCells (*editor).size(), 5);
+    EXPECT_EQ (makeEditor (52, 16, applied)->getHeight(), 205);
+}

@@ -401,3 +401,107 @@ TEST (GrooveBrowserInWindow, StarClicksDoubleClicksAndTheProgressBar)
     rig.browser.setListening (false);
     EXPECT_EQ (rig.browser.getProgress(), 0);
 }
+
+TEST (GrooveBrowserInEditor, SearchHintsShowWhileTheFieldsAreEmptyFocusedOrNot)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
+    EditorRig rig;
+    rig.editor->addToDesktop (0);
+    rig.editor->setVisible (true);
+    auto& peer = *rig.editor->getPeer();
+    ASSERT_TRUE (PanelWindow::takeFocus (peer));
+
+    // Bright text pixels inside the field, clear of its outline, the caret and a first letter.
+    const auto textPixels = [] (juce::TextEditor& field)
+    {
+        const auto image = field.createComponentSnapshot (field.getLocalBounds());
+        int bright = 0;
+        for (int y = 3; y < image.getHeight() - 3; ++y)
+            for (int x = field.getLeftIndent() + 12; x < image.getWidth() - 3; ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
+        return bright;
+    };
+
+    rig.editor->browse();
+    auto& browser = rig.browser();
+    struct Case { const char* name; juce::TextEditor* field; };
+    juce::TextEditor* soundSearch = nullptr;
+    for (auto* child : rig.surface().getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->getTextToShowWhenEmpty() == "Search sounds...")
+            soundSearch = field;
+    ASSERT_NE (soundSearch, nullptr);
+    EXPECT_EQ (browser.search.getTextToShowWhenEmpty(), "Find a groove, style, machine, instrument or BPM");
+
+    for (const auto& c : { Case { "groove search", &browser.search }, Case { "sound search", soundSearch } })
+    {
+        SCOPED_TRACE (c.name);
+        if (c.field == soundSearch)
+            browser.closeButton.onClick();
+        c.field->grabKeyboardFocus();
+        ASSERT_TRUE (c.field->hasKeyboardFocus (false));
+        EXPECT_GT (textPixels (*c.field), 60); // the hint, with the focus
+
+        c.field->setText ("x", false);
+        EXPECT_EQ (textPixels (*c.field), 0); // one letter, and no hint
+        c.field->setText ({}, false);
+        EXPECT_GT (textPixels (*c.field), 60);
+    }
+    rig.editor->removeFromDesktop();
+
+}
+
+TEST (GrooveBrowserInEditor, RhythmOnlyNeedsAtLeastOneSoundTrack)
+{
+    const struct { const char* name; int tracks; std::vector<int> audio; bool allowed; } cases[] {
+        { "no tracks", 0, {}, false },
+        { "audio tracks only", 3, { 0, 1, 2 }, false },
+        { "one sound track after audio tracks", 3, { 0, 1 }, true },
+        { "sound tracks only", 3, {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+        rig.processor.change ([&c] (Sequence& s)
+        {
+            s.tracks = c.tracks;
+            s.regions.fill (nullptr);
+            for (const int t : c.audio)
+                s.regions[(size_t) t] = std::make_shared<AudioRegion>();
+        }, true);
+        rig.surface().sync();
+        rig.editor->browse();
+        EXPECT_EQ (rig.browser().isRhythmAllowed(), c.allowed);
+        EXPECT_EQ (rig.browser().rhythmButton.isEnabled(), c.allowed);
+        EXPECT_TRUE (rig.browser().loadButton.isEnabled());
+    }
+}
+
+TEST (GrooveBrowserDetails, EmptyCellsAreShadedByBeat)
+{
+    // Empty cells alternate every four steps: light on beats 1 and 3, dark on 2 and 4.
+    BrowserRig rig;
+    rig.browser.open (0, true);
+    const auto& shown = rig.browser.getShown();
+    ASSERT_GT (shown.tracks, 0);
+    const auto image = rig.browser.createComponentSnapshot (rig.browser.getLocalBounds(), true, 1.0f);
+    const float x0 = (1280.0f - 1192.0f) / 2.0f;
+    const int length = shown.length();
+    const float cw = 251.0f / (float) length, rh = juce::jmin (39.0f, 335.0f / (float) juce::jlimit (1, 16, shown.tracks));
+    int light = 0, dark = 0;
+    for (int i = 0; i < juce::jmin (shown.tracks, 16); ++i)
+        for (int s = 0; s < length; ++s)
+        {
+            if (shown.step (i, s).on)
+                continue;
+            const auto at = juce::Point<float> (x0 + 886.0f + ((float) s + 0.5f) * cw, 306.0f + (float) i * rh + rh / 2.0f).toInt();
+            const bool beat = (s & 4) == 0;
+            EXPECT_EQ (image.getPixelAt (at.x, at.y).getARGB(), beat ? 0xFF29374Fu : ui::well.getARGB()) << "track " << i << " step " << s;
+            ++(beat ? light : dark);
+        }
+    EXPECT_GT (light, 0);
+    EXPECT_GT (dark, 0);
+}

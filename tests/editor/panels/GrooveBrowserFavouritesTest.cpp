@@ -198,3 +198,24 @@ TEST (GrooveFavourites, ConcurrentWritersNeverLeaveAPartialMarker)
     ASSERT_EQ (left.size(), 1);
     EXPECT_EQ (left[0].getFileName(), "12.star");
 }
+
+TEST (GrooveFavourites, TheStarColumnEndsAt42Pixels)
+{
+    // A single click toggles the star up to x 42 inclusive; a double click loads from x 43 on.
+    const struct { float x; int clicks; bool starred, loaded; } cases[] {
+        { 42.0f, 1, true, false }, { 43.0f, 1, false, false }, { 0.0f, 1, true, false },
+        { 42.0f, 2, false, false }, { 43.0f, 2, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        BrowserRig rig;
+        rig.record();
+        rig.browser.open (0, true);
+        auto& list = rig.browser.list;
+        rig.browser.listBoxItemClicked (5, listClick (list, c.x, c.clicks));
+        if (c.clicks == 2)
+            rig.browser.listBoxItemDoubleClicked (5, listClick (list, c.x, c.clicks));
+        EXPECT_EQ (rig.browser.getFavourites().count (rig.browser.getResults()[5]) == 1, c.starred) << c.x << " " << c.clicks;
+        EXPECT_EQ (rig.loads.size(), c.loaded ? 1u : 0u) << c.x << " " << c.clicks;
+    }
+}

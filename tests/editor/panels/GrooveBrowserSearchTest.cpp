@@ -104,7 +104,7 @@ TEST (GrooveSearch, SearchTable)
     // Tempos and numbers.
     EXPECT_EQ (rig.found ("124"), tempo (124.0f));
     EXPECT_TRUE (contains (rig.found ("124"), { 0, 13, 268 }));
-    EXPECT_TRUE (rig.found ("808").empty()); // no name holds 808 and no groove runs at 808 bpm
+    // "808" as a whole word of the keys: see NumbersAlsoMatchWholeWordsOfTheSounds.
     EXPECT_TRUE (rig.found ("92.5").empty());
     EXPECT_EQ (rig.found ("172"), tempo (172.0f));
 
@@ -278,4 +278,37 @@ TEST (GrooveSearch, CloseLoadAndRhythmActions)
     EXPECT_EQ (rig.loads.size(), 2u);
     rig.browser.listBoxItemDoubleClicked (9, listClick (rig.browser.list, 100.0f, 2));
     EXPECT_EQ (rig.loads.back(), std::make_pair (9, false));
+}
+
+TEST (GrooveSearch, NumbersAlsoMatchWholeWordsOfTheSounds)
+{
+    // The words of a text: runs of letters, digits and inner points.
+    EXPECT_EQ (GrooveBrowser::wordsOf ("TR-808 Kick 50 / 100"), " tr 808 kick 50 100 ");
+    EXPECT_EQ (GrooveBrowser::wordsOf ("Slow 92.5. (Take_2)"), " slow 92.5 take 2 ");
+
+    struct Case { const char* token; const char* text; bool matches; };
+    const Case cases[] {
+        { "808", "Boom House 120 TR-808 Kick", true },  // a machine's number in a sound's name
+        { "808", "Boom House 120 TR808 Kick", false },  // not a word of its own there
+        { "80", "Boom House 120 TR-808 Kick", false },  // whole words only
+        { "92", "Slow House 92.5 Snare", false },       // 92.5 is one word
+        { "92.5", "Slow House 90 Snare 92.5", true },
+        { "808.", "Boom House 120 TR-808 Kick", true }, // points at a number's ends do not count
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String text (c.text);
+        EXPECT_EQ (GrooveBrowser::tokenMatches (c.token, "120", "Boom", GrooveBrowser::normalise (text), text), c.matches)
+            << c.token << " / " << c.text;
+    }
+
+    // Over the catalogue: the machines' numbers find their grooves, besides the tempo.
+    BrowserRig rig;
+    const auto tr808 = rig.found ("tr-808"), tr909 = rig.found ("tr-909");
+    ASSERT_FALSE (tr808.empty());
+    ASSERT_FALSE (tr909.empty());
+    EXPECT_EQ (rig.found ("808"), tr808);
+    EXPECT_EQ (rig.found ("909"), tr909);
+    EXPECT_EQ (rig.found ("808 house"), rig.found ("tr-808 house"));
+    EXPECT_TRUE (contains (rig.found ("124"), { 0, 13, 268 }));
 }

@@ -1,5 +1,6 @@
 #include "SharedBank.h"
 #include "PanelWindow.h"
+#include "TextRecorder.h"
 
 #include "clips/AudioClip.h"
 #include "core/Processor.h"
@@ -346,4 +347,20 @@ TEST_F (PadContent, TheRecordingStatusFollowsArmedAndTheTransport)
     EXPECT_EQ (dot().getAlpha(), 0);
     processor.setRecording (true);
     EXPECT_EQ (dot().getARGB(), 0xFFFC757Bu);
+}
+
+TEST_F (PadContent, TheRecordingStatusSaysWhetherTheTransportRuns)
+{
+    pads.setBounds (0, 0, panelWidth, panelHeight);
+    pads.update (processor.snapshot(), 0);
+    const struct { bool armed; int step; const char* text; } cases[] {
+        { false, -1, "" }, { false, 3, "" }, { true, -1, "Recordarmed" }, { true, 0, "Recording" }, { true, 9, "Recording" } };
+    for (const auto& c : cases)
+    {
+        processor.setRecording (c.armed);
+        processor.currentStep = c.step;
+        const auto runs = TextRecorder::record (pads);
+        EXPECT_EQ (TextRecorder::textIn (runs, { 20, 542, 186, 25 }), c.text) << c.armed << " " << c.step;
+    }
+    processor.currentStep = -1;
 }

@@ -294,6 +294,60 @@ TEST (Accessibility, AFocusedKnobShowsARing)
     EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return ! ringTop(); }));
 }
 
+TEST (Accessibility, TheRingIsForTheKeyboardNotTheMouse)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    EditorWindow w;
+    auto& surface = w.editor->getSurface();
+    surface.showView (Surface::View::steps);
+    auto& peer = *w.editor->getPeer();
+
+    // The punch knob, as in AFocusedKnobShowsARing.
+    const auto ringTop = [&]
+    {
+        const auto image = w.editor->createComponentSnapshot ({ 590, 735, 52, 10 });
+        for (int y = 3; y <= 7; ++y)
+            if (image.getPixelAt (26, y).getGreen() > 140 && image.getPixelAt (26, y).getBlue() < 140)
+                return true;
+        return false;
+    };
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<float> at, bool down)
+    {
+        time += 50;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                               down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, 0.0f, time);
+    };
+    const auto dragKnob = [&]
+    {
+        const juce::Point<float> centre { 616.0f, 765.0f };
+        send (centre, false);
+        send (centre, true);
+        send (centre.translated (0.0f, -12.0f), true);
+        send (centre.translated (0.0f, -12.0f), false);
+        kelvo::testing::pumpMessages (30); // the outline follows the focus asynchronously
+    };
+
+    // Taken with the mouse: the knob has the focus, and no ring.
+    dragKnob();
+    ASSERT_EQ (titleOf (EditorWindow::focused()), juce::String ("Master Punch"));
+    EXPECT_FALSE (ringTop());
+
+    // Tab away and back: the keyboard's way there shows it.
+    w.tab (true);
+    w.tab (false);
+    ASSERT_EQ (titleOf (EditorWindow::focused()), juce::String ("Master Punch"));
+    EXPECT_TRUE (kelvo::testing::pumpUntil (ringTop));
+
+    // Dragged with the mouse again, the ring goes; the next key on the knob brings it back.
+    dragKnob();
+    EXPECT_FALSE (ringTop());
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_TRUE (kelvo::testing::pumpUntil (ringTop));
+}
+
 TEST (Accessibility, OverlaysKeepTabToTheirOwnControls)
 {
     if (! haveDisplay())

@@ -314,3 +314,41 @@ TEST (Skin, ButtonCases)
     const auto hovered = drawButton (skin, { "plain", "Fill" }, true);
     EXPECT_TRUE (near (hovered.getPixelAt (0, 14), ui::muted, 50)) << hex (hovered.getPixelAt (0, 14));
 }
+
+TEST (Skin, FrameworkColours)
+{
+    ui::Skin skin;
+    const std::pair<int, juce::Colour> colours[] {
+        { juce::Label::textColourId, ui::ink },
+        { juce::ComboBox::textColourId, ui::ink },
+        { juce::ComboBox::arrowColourId, ui::amber },
+        { juce::Slider::textBoxTextColourId, ui::ink },
+        { juce::Slider::textBoxOutlineColourId, ui::edge },
+        { juce::Slider::textBoxBackgroundColourId, ui::well },
+        { juce::TextEditor::highlightColourId, juce::Colour (0xFF65462C) },
+        { juce::TextEditor::textColourId, ui::ink },
+        { juce::ComboBox::backgroundColourId, ui::well },
+        { juce::ComboBox::outlineColourId, ui::edge },
+        { juce::PopupMenu::backgroundColourId, ui::well },
+        { juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF65503D) },
+        { juce::TextEditor::backgroundColourId, ui::well },
+        { juce::TextEditor::outlineColourId, ui::edge },
+        { juce::TextEditor::focusedOutlineColourId, ui::amber },
+        { juce::Slider::thumbColourId, ui::amber },
+        { juce::Slider::trackColourId, ui::amber },
+        { juce::ScrollBar::thumbColourId, juce::Colour (0xFF596C8E) },
+    };
+    for (const auto& [id, colour] : colours)
+        EXPECT_EQ (hex (skin.findColour (id)), hex (colour)) << std::hex << id;
+
+    // A highlighted menu item is filled with the highlight colour, a plain one shows the menu's.
+    juce::Image image (juce::Image::ARGB, 200, 48, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (skin.findColour (juce::PopupMenu::backgroundColourId));
+        skin.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, true, false, false, "Copy", {}, nullptr, nullptr);
+        skin.drawPopupMenuItem (g, { 0, 24, 200, 24 }, false, true, false, false, false, "Paste", {}, nullptr, nullptr);
+    }
+    EXPECT_EQ (hex (image.getPixelAt (4, 4)), hex (juce::Colour (0xFF65503D)));
+    EXPECT_EQ (hex (image.getPixelAt (4, 28)), hex (ui::well));
+}

@@ -1,0 +1,18 @@
+-- Plays the session's loop for KELVO_SECONDS while KELVO_RECORD (a command) records the master bus.
+local dir = os.getenv ("KELVO_SESSION")
+AudioEngine:set_backend ("JACK", "", "")
+assert (AudioEngine:start (false) == 0, "the engine did not start")
+load_session (dir, "loop")
+assert (Session:locations ():auto_loop_location (), "the session has no loop")
+ARDOUR.LuaAPI.usleep (1000000)
+
+os.execute (os.getenv ("KELVO_RECORD") .. " &")
+ARDOUR.LuaAPI.usleep (1000000)
+Session:request_play_loop (true, true)
+Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (math.floor (tonumber (os.getenv ("KELVO_SECONDS")) * 1000000))
+print ("KELVO rolled to", Session:transport_sample (), "looping", Session:get_play_loop ())
+Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (1500000)
+close_session ()
+print ("KELVO play done")

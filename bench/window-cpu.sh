@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# What the open window costs: the standalone app on a virtual display, playing the opening program
+# into a dummy JACK server, is shown in each view at each size, and the CPU time of its message
+# thread (where every repaint happens) and of the whole process is read from /proc over a window of
+# wall time, playing and stopped. Each figure is the median of several windows.
+#
+# Goals (per cent of one core, message thread): playing at most 1 % at 1620 x 800 and 1.5 % at
+# 1920 x 1200; stopped at most 0.5 %.
+#
+#   usage: bench/window-cpu.sh PATH_TO_STANDALONE_APP [SECONDS=10] [RUNS=5] [SIZES="1620x800 1920x1200"]
+#   e.g.   bench/window-cpu.sh "build/KelvoLab_artefacts/Release/Standalone/Kelvo Lab"
+#
+# Measured on the shared 15-core machine (load average 9 to 16), medians of 5 x 10 s, per cent
+# of one core for the message thread, playing / stopped (the AUDIO view without a clip):
+#                 STEPS        MIDI         PAD          AUDIO
+#   before
+#   1620 x 800    7.4 / 0.8    6.3 / 1.0    2.4 / 0.9    15.6 / 1.2
+#   1920 x 1200   13.4 / 1.1   10.0 / 1.1   3.9 / 1.2    25.2 / 1.2
+#   after (meter segments, playhead columns and the audio cursor repainted on their own, exact
+#   partial-repaint checks, image copies limited to the region, ticks on the display's frames)
+#   1620 x 800    3.5 / 1.0    3.4 / 1.1    2.4 / 1.0    2.1 / 1.0
+#   1920 x 1200   4.0 / 1.0    3.6 / 0.8    2.1 / 0.9    2.5 / 0.8
+# Stopped, nothing is painted at all: what is left is the framework's own idle work on the
+# message thread (its 60 Hz frame timer, the tooltip window's pointer query over the X
+# connection, the parameter tree's flush timer, the wake-ups of its timer thread), about 1 % here.
+# An earlier build ticking 30 times a second gave 3.4 / 2.5 / 1.9 / 1.9 playing at 1620 x 800:
+# within the noise of these figures for STEPS, lower for MIDI.
+source "$(dirname "$0")/../tests/app/session.sh"
+need Xvfb jackd jack_lsp xdotool
+
+seconds=${2:-10}
+runs=${3:-5}
+sizes=${4:-"1620x800 1920x1200"}
+hz=$(getconf CLK_TCK)
+
+# A display of its own on the first free number from 150 up, far from the ones a desktop uses.
+start_display()
+{
+    local n
+    for (( n = 150; n < 400; n++ )); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 2048x1400x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+        local pid=$!
+        if within 10 test -e "/tmp/.X11-unix/X$n" && ! ended "$pid"; then
+            pids+=("$pid")
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill "$pid" 2> /dev/null || true
+    done
+    fail "no free display number"
+}
+
+# CPU ticks used so far by one thread (utime + stime), or by the whole process without a thread.
+ticks()
+{
+    local file=/proc/$app_pid/stat
+    [ -n "${1:-}" ] && file=/proc/$app_pid/task/$1/stat
+    # The name field may hold spaces: the numbers start after its closing parenthesis.
+    sed 's/^.*) //' "$file" | awk '{ print $12 + $13 }'
+}
+
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Per cent of one core used by the message thread and by the process over `seconds`, `runs` times:
+# "MESSAGE PROCESS" as medians.
+sample()
+{
+    local main=() all=()
+    for (( r = 0; r < runs; r++ )); do
+        local m0 p0 m1 p1 t0 t1
+        m0=$(ticks "$app_pid"); p0=$(ticks); t0=$(date +%s.%N)
+        sleep "$seconds"
+        m1=$(ticks "$app_pid"); p1=$(ticks); t1=$(date +%s.%N)
+        main+=("$(awk -v a="$m0" -v b="$m1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / (t1 - t0) }')")
+        all+=("$(awk -v a="$p0" -v b="$p1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / (t1 - t0) }')")
+    done
+    echo "$(printf '%s\n' "${main[@]}" | median) $(printf '%s\n' "${all[@]}" | median) [${main[*]}]"
+}
+
+# Gives the editor WIDTH x HEIGHT pixels (the window adds a 4-pixel border and a 26-pixel title).
+resize()
+{
+    xdotool windowsize "$window" $(( $1 + 8 )) $(( $2 + 34 ))
+    within 10 bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $(( $1 + 8 ))x$(( $2 + 34 ))'" ||
+        fail "the window did not take ${1}x$2"
+    sleep 1
+    measure
+}
+
+start_display
+start_jack
+start_app
+within 30 bash -c 'jack_lsp | grep -qx "Kelvo Lab:out_2"' || fail "the app has no ports on the JACK server"
+
+# The view switches' centres in the surface's logical space.
+declare -A views=([STEPS]="252 103" [MIDI]="302 103" [PAD]="347 103" [AUDIO]="397 103")
+goal() { [ "$1" = stopped ] && echo 0.5 || { [ "$2" = 1920x1200 ] && echo 1.5 || echo 1.0; }; }
+
+printf '%-10s %-6s %-8s %9s %9s %5s  %s\n' size view state message process goal "runs (message)"
+for size in $sizes; do
+    resize "${size%x*}" "${size#*x}"
+    for view in STEPS MIDI PAD AUDIO; do
+        click ${views[$view]}
+        for state in playing stopped; do
+            if [ "$state" = playing ]; then click $(( logical_w - 529 )) 40; else click $(( logical_w - 589 )) 40; fi
+            sleep 1
+            alive
+            read -r message process detail < <(sample)
+            target=$(goal "$state" "$size")
+            verdict=$(awk -v m="$message" -v g="$target" 'BEGIN { print m <= g ? "ok" : "OVER" }')
+            printf '%-10s %-6s %-8s %8s%% %8s%% %4s%%  %s %s\n' "$size" "$view" "$state" "$message" "$process" "$target" "$detail" "$verdict"
+        done
+    done
+done
+# The session's clean-up closes the app, the server and the display.
