@@ -1,5 +1,7 @@
 #include "MidiClip.h"
 
+#include "bank/UserSound.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -192,6 +194,8 @@ namespace
 
     juce::String soundName (const Sequence& s, const Bank& bank, int track)
     {
+        if (const auto* sound = trackSound (s, bank, track); sound != nullptr)
+            return sound->name;
         const auto lane = s.lanes[(size_t) track];
         return juce::isPositiveAndBelow (lane, (int) bank.sounds.size()) ? bank.sounds[(size_t) lane].name
                                                                          : juce::String();

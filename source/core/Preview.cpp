@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "bank/UserSound.h"
+
 #include <cmath>
 
 namespace kelvo
@@ -43,6 +45,22 @@ int Processor::previewSound (int index)
     return count;
 }
 
+void Processor::previewUserSound (std::shared_ptr<const UserSound> sound)
+{
+    if (sound == nullptr)
+        return;
+
+    const auto oldest = userPreviewOldest.load();
+    userPreviewsHeld.erase (std::remove_if (userPreviewsHeld.begin(), userPreviewsHeld.end(),
+                                            [oldest] (const auto& held) { return held.first < oldest; }),
+                            userPreviewsHeld.end());
+
+    const auto number = ++userPreviewPosted;
+    userPreviewRing[(size_t) (number % userPreviewSlots)].store (sound.get());
+    userPreviewsHeld.emplace_back (number, std::move (sound));
+    userPreviewMailbox.store (number);
+}
+
 void Processor::setGroovePreview (Processor* preview)
 {
     const juce::SpinLock::ScopedLockType lock (previewLock);
@@ -61,14 +79,26 @@ void Processor::takeMailboxes() noexcept
         hit (packed & 0xff, (packed >> 8) & 0x7f, (packed >> 15) & 0x7f, (int) (2.0 * sampleRate), false, false);
 
     const auto index = soundMailbox.exchange (-1);
-    if (index >= 0 && index < (int) bank->sounds.size())
+    const auto user = userPreviewMailbox.exchange (-1);
+    const auto* userSound = user > 0 ? userPreviewRing[(size_t) (user % userPreviewSlots)].load() : nullptr;
+    const auto* sound = user > 0 ? (userSound != nullptr ? &userSound->sound : nullptr)
+                      : index >= 0 && index < (int) bank->sounds.size() ? &bank->sounds[(size_t) index] : nullptr;
+    if (user > 0 || sound != nullptr)
     {
-        const auto& sound = bank->sounds[(size_t) index];
-        const auto variants = (int) sound.samples.size();
+        // The voice that fades out may read the newest user sound taken so far, nothing older.
+        userPreviewOldest.store (userPreviewPlaying);
+        if (user > 0)
+            userPreviewPlaying = user;
+
+        const auto variants = sound != nullptr ? (int) sound->samples.size() : 0;
         fadingVoice = browserVoice;
         browserVoice = {};
         if (variants > 0)
-            browserVoice.sample = &sound.samples[(size_t) (sound.layers ? variants * 106 / 128 : 0)];
+        {
+            browserVoice.sample = &sound->samples[(size_t) (userSound != nullptr ? std::min (userSound->layerFor (106), variants - 1)
+                                                            : sound->layers ? variants * 106 / 128 : 0)];
+            browserVoice.sourceRate = userSound != nullptr ? userSound->sampleRate : Bank::sampleRate;
+        }
         browserFade.jumpTo (0.0f);
         browserFade.setTarget (1.0f); // jumps when the crossfade is shorter than a sample
     }
@@ -81,11 +111,11 @@ void Processor::renderBrowserPreview (float* out, int length) noexcept
     if (! browserSounding)
         return;
 
-    const auto rate = Bank::sampleRate / sampleRate;
+    const auto rate = browserVoice.sourceRate / sampleRate, fadingRate = fadingVoice.sourceRate / sampleRate;
     for (int i = 0; i < length; ++i)
     {
         const auto x = browserFade.next();
-        const auto fading = fadingVoice.sample != nullptr ? fadingVoice.next (rate) : 0.0f;
+        const auto fading = fadingVoice.sample != nullptr ? fadingVoice.next (fadingRate) : 0.0f;
         out[i] = ((1.0f - x) * fading + x * browserVoice.next (rate)) * 0.5f;
 
         if (! browserFade.isRamping())

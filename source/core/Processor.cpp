@@ -2,6 +2,8 @@
 #include "core/DeviceWatch.h"
 #include "core/JackTransport.h"
 
+#include "bank/UserSound.h"
+
 namespace kelvo
 {
 namespace
@@ -96,6 +98,7 @@ void Processor::change (const std::function<void (Sequence&)>& edit, bool struct
             ++epoch;
 
         const auto before = edited.regions; // holds every old region while the edit runs
+        const auto soundsBefore = edited.userSounds;
         edit (edited);
 
         for (size_t t = 0; t < before.size(); ++t)
@@ -104,6 +107,14 @@ void Processor::change (const std::function<void (Sequence&)>& edit, bool struct
             if (old != nullptr && old != edited.regions[t]
                 && std::find (retired.begin(), retired.end(), old) == retired.end())
                 retired.push_back (old);
+        }
+        // Likewise the user sounds: the audio thread lets go of its copies, never of the last one.
+        for (size_t t = 0; t < soundsBefore.size(); ++t)
+        {
+            const auto& old = soundsBefore[t];
+            if (old != nullptr && old != edited.userSounds[t]
+                && std::find (retiredSounds.begin(), retiredSounds.end(), old) == retiredSounds.end())
+                retiredSounds.push_back (old);
         }
 
         edited.midiBank = juce::jlimit (0, std::max (0, (edited.tracks - 1) / 15), edited.midiBank);
@@ -128,6 +139,9 @@ void Processor::copyIntoLive (const Sequence& from) noexcept
     for (size_t t = 0; t < live.regions.size(); ++t)
         if (live.regions[t] != from.regions[t]) // equal pointers need no reference-count traffic
             live.regions[t] = from.regions[t];
+    for (size_t t = 0; t < live.userSounds.size(); ++t)
+        if (live.userSounds[t] != from.userSounds[t])
+            live.userSounds[t] = from.userSounds[t];
 
     live.copyPlainFieldsFrom (from);
 
@@ -169,9 +183,38 @@ void Processor::pickUpEdits() noexcept
             clipPosition[(size_t) t] = -1.0;
     }
 
+    stopDroppedSounds();
     copyIntoLive (edited);
     seenEpoch = epoch;
     seenGeneration = generation.load();
+}
+
+void Processor::stopDroppedSounds() noexcept
+{
+    for (size_t t = 0; t < live.userSounds.size(); ++t)
+    {
+        const auto* old = live.userSounds[t].get();
+        if (old == nullptr || old == edited.userSounds[t].get())
+            continue;
+        if (std::any_of (edited.userSounds.begin(), edited.userSounds.end(), [old] (const auto& s) { return s.get() == old; }))
+            continue;
+
+        // The sound goes once the message thread lets go of it: no voice may still read it.
+        const auto& variants = old->sound.samples;
+        for (int s = 0; s < voiceCount; ++s)
+        {
+            auto& v = voices[(size_t) s];
+            if (! v.isFree() && ! variants.empty() && v.sample >= variants.data() && v.sample < variants.data() + variants.size())
+                v.free();
+        }
+    }
+}
+
+void Processor::takeNotices (juce::StringArray& into)
+{
+    const juce::SpinLock::ScopedLockType lock (noticeLock);
+    into.addArray (notices);
+    notices.clear();
 }
 
 void Processor::housekeeping()
@@ -185,6 +228,9 @@ void Processor::housekeeping()
         retired.erase (std::remove_if (retired.begin(), retired.end(),
                                        [] (const auto& region) { return region.use_count() == 1; }),
                        retired.end());
+        retiredSounds.erase (std::remove_if (retiredSounds.begin(), retiredSounds.end(),
+                                             [] (const auto& sound) { return sound.use_count() == 1; }),
+                             retiredSounds.end());
     }
 
     if (notify)

@@ -66,8 +66,13 @@ public:
     void loadProgram (int index);
 
     /** Reads a state written by getStateInformation (or a preset file); true when it was
-        accepted and applied, false (and nothing changed) otherwise. */
+        accepted and applied, false (and nothing changed) otherwise. A user sound that could not
+        be read leaves its track silent and leaves a notice for the editor. */
     bool restore (const void* data, int size);
+
+    /** Moves the one-sentence notices of the last restores (damaged sounds) into `into`. Any
+        thread but the audio thread. */
+    void takeNotices (juce::StringArray& into);
 
     //==============================================================================================
     /** The parameter list in the host's order. */
@@ -114,6 +119,7 @@ public:
     {
         const Samples* sample = nullptr; // null when idle
         double position = 0.0;
+        double sourceRate = Bank::sampleRate; // of the samples
 
         /** The next sample (linear interpolation), then advances by `rate`; 0 and idle at the end. */
         float next (double rate) noexcept;
@@ -137,6 +143,10 @@ public:
 
     /** Message thread: plays bank sound `index` in the browser preview; returns the sound count. */
     int previewSound (int index);
+
+    /** Message thread: plays a user sound in the browser preview, at its own rate. The processor
+        keeps it until the audio thread can no longer read it. */
+    void previewUserSound (std::shared_ptr<const UserSound> sound);
 
     /** Message thread: renders `preview` (prepared at `hostRate`, or null to stop) in place of
         this processor's output. The caller keeps it alive until it has set null again. */
@@ -198,6 +208,10 @@ private:
     /** Audio thread: copies what changed in `edited` into `live`, if the lock is free. */
     void pickUpEdits() noexcept;
 
+    /** Audio thread, holding the edit lock: frees the voices that play a user sound the next
+        pick-up drops from every track, before the message thread may let go of it. */
+    void stopDroppedSounds() noexcept;
+
     /** Copies `from` into the private pages of `live` (stamps that differ only). */
     void copyIntoLive (const Sequence& from) noexcept;
 
@@ -239,6 +253,9 @@ private:
     std::uint32_t epoch = 1;
     bool dirty = false;
     std::vector<std::shared_ptr<const AudioRegion>> retired;
+    std::vector<std::shared_ptr<const UserSound>> retiredSounds;
+    juce::SpinLock noticeLock;
+    juce::StringArray notices;
     PadRecording recording;
 
     // The audio thread's copy.
@@ -311,6 +328,16 @@ private:
 
     // Previews: the single-hit mailbox, the browser sound and the groove audition.
     std::atomic<int> previewMailbox { -1 }, soundMailbox { -1 };
+
+    // User sounds in the browser preview: posted by number through a ring; the audio thread
+    // reads only the one it takes and the one fading out, so every older one can go.
+    static constexpr int userPreviewSlots = 16;
+    std::array<std::atomic<const UserSound*>, userPreviewSlots> userPreviewRing {};
+    std::atomic<std::int64_t> userPreviewMailbox { -1 };
+    std::atomic<std::int64_t> userPreviewOldest { 0 }; // audio thread: no voice reads an older number
+    std::int64_t userPreviewPlaying = 0;               // audio thread: the number of the newest taken
+    std::int64_t userPreviewPosted = 0;                // message thread
+    std::vector<std::pair<std::int64_t, std::shared_ptr<const UserSound>>> userPreviewsHeld; // message thread
     BrowserVoice browserVoice, fadingVoice;
     LinearRamp<float> browserFade;
     int browserFadeLength = 240;

@@ -375,7 +375,8 @@ bool Processor::restore (const void* data, int size)
         return false;
 
     Sequence restored;
-    if (! unpack (root.getChildWithName (sequenceType), *bank, restored))
+    juce::StringArray damaged;
+    if (! unpack (root.getChildWithName (sequenceType), *bank, restored, &damaged))
         return false;
 
     auto present = idsOf (controls);
@@ -387,6 +388,11 @@ bool Processor::restore (const void* data, int size)
     armed = false;
     parameters.replaceState (controls);
     change ([&restored] (Sequence& s) { s = std::move (restored); }, true);
+    if (! damaged.isEmpty())
+    {
+        const juce::SpinLock::ScopedLockType lock (noticeLock);
+        notices.addArray (damaged);
+    }
     return true;
 }
 

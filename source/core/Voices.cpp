@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "bank/UserSound.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -28,17 +30,22 @@ void Processor::hit (int track, int note, int velocity, int gate, bool noteTrack
         return;
     }
 
+    const auto* user = track < tracks ? live.userSounds[(size_t) track].get() : nullptr;
     const auto lane = track < tracks ? live.lanes[(size_t) track] : PadRecording::defaultPadSounds[(size_t) track];
-    if (lane < 0 || lane >= (int) bank->sounds.size())
+    if (user == nullptr && (lane < 0 || lane >= (int) bank->sounds.size()))
         return;
 
-    const auto& sound = bank->sounds[(size_t) lane];
+    const auto& sound = user != nullptr ? user->sound : bank->sounds[(size_t) lane];
     const auto variants = (int) sound.samples.size();
     if (variants == 0)
         return;
 
     int variant = 0;
-    if (sound.layers)
+    if (user != nullptr)
+    {
+        variant = std::min (user->layerFor (velocity), variants - 1);
+    }
+    else if (sound.layers)
     {
         variant = std::min (velocity * variants / 128, variants - 1);
     }
@@ -85,7 +92,8 @@ void Processor::hit (int track, int note, int velocity, int gate, bool noteTrack
     v.sample = &sound.samples[(size_t) variant];
     v.position = 0.0;
     v.level = 1.0;
-    v.rate = std::pow (2.0, ((double) note - 60.0 + tune) / 12.0) * Bank::sampleRate / sampleRate;
+    const auto sourceRate = user != nullptr ? user->sampleRate : Bank::sampleRate;
+    v.rate = std::pow (2.0, ((double) note - 60.0 + tune) / 12.0) * sourceRate / sampleRate;
     v.decay = std::exp (-1.0 / (seconds * sampleRate));
     v.gain = volume <= -100.0f ? 0.0f
                                : (float) (std::pow (velocity / 127.0, 1.35) * std::pow (10.0, volume / 20.0));

@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/ui/Look.h"
+#include "surface/UserSoundScan.h"
 
 // Drop targets for browser sounds and track moves, the scrolling near the edges while dragging,
 // and dropped files.
@@ -132,7 +133,8 @@ void StepGrid::paintTarget (juce::Graphics& g) const
 //==================================================================================================
 bool StepGrid::isInterestedInDragSource (const SourceDetails& details)
 {
-    return isSoundDescription (details.description, (int) processor.bank->sounds.size());
+    return isSoundDescription (details.description, (int) processor.bank->sounds.size())
+        || UserSoundScan::fileOfDrag (details.description) != juce::File();
 }
 
 void StepGrid::itemDragEnter (const SourceDetails& details)
@@ -157,6 +159,16 @@ void StepGrid::itemDropped (const SourceDetails& details)
     const auto t = targetAt (details.localPosition, DragSource::sound);
     source = DragSource::none;
     clearTarget();
+
+    // A file of the user's sound folder becomes the sound of the track whose name it is dropped on.
+    if (const auto file = UserSoundScan::fileOfDrag (details.description); file != juce::File())
+    {
+        if (t.kind == Target::Kind::replace && onSoundFileDropped != nullptr)
+            onSoundFileDropped (t.index, file);
+        else if (t.kind == Target::Kind::insert && onInsertSoundFile != nullptr)
+            onInsertSoundFile (t.index, file);
+        return;
+    }
 
     if (! isSoundDescription (details.description, (int) processor.bank->sounds.size()))
         return;
@@ -189,7 +201,7 @@ void StepGrid::fileDragEnter (const juce::StringArray&, int, int)
 void StepGrid::fileDragMove (const juce::StringArray&, int, int) {}
 void StepGrid::fileDragExit (const juce::StringArray&) {}
 
-void StepGrid::filesDropped (const juce::StringArray& files, int, int)
+void StepGrid::filesDropped (const juce::StringArray& files, int x, int y)
 {
     if (sequence.tracks >= limits::tracks)
         return refuseDrop ("The pattern already has 256 tracks.");
@@ -201,6 +213,12 @@ void StepGrid::filesDropped (const juce::StringArray& files, int, int)
         return refuseDrop ("Drop one audio file, not a folder.");
     if (! file.existsAsFile())
         return refuseDrop ("The dropped file no longer exists.");
+
+    // With Alt held, a file dropped on a sound track's name becomes that track's sound.
+    if (const auto t = targetAt ({ x, y }, DragSource::sound);
+        t.kind == Target::Kind::replace && onSoundFileDropped != nullptr
+        && juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown())
+        return onSoundFileDropped (t.index, file);
 
     if (onFileDropped != nullptr)
         onFileDropped (file);

@@ -1,6 +1,7 @@
 #include "GridParts.h"
 
 #include "core/Processor.h"
+#include "bank/UserSound.h"
 #include "editor/ui/Look.h"
 
 #include <cmath>
@@ -237,9 +238,8 @@ juce::String StepGrid::trackName (int track) const
     if (const auto& region = sequence.regions[(size_t) track]; region != nullptr)
         return region->media != nullptr ? region->media->name : juce::String ("Empty audio");
 
-    const auto sound = sequence.lanes[(size_t) track];
-    const auto& sounds = processor.bank->sounds;
-    return sound >= 0 && sound < (int) sounds.size() ? sounds[(size_t) sound].name : juce::String();
+    const auto* sound = trackSound (sequence, *processor.bank, track);
+    return sound != nullptr ? sound->name : juce::String();
 }
 
 void StepGrid::paintSoundLane (juce::Graphics& g, int r, int track, juce::Colour colour) const

@@ -41,6 +41,8 @@ public:
     std::function<void (int track, int sound)> onReplaceSound;
     std::function<void (int from, int to)> onMoveTrack;
     std::function<void (const juce::File&)> onFileDropped;
+    std::function<void (int track, const juce::File&)> onSoundFileDropped; // with Alt, on a track's name
+    std::function<void (int index, const juce::File&)> onInsertSoundFile;  // a user file between tracks
     std::function<void (juce::Point<int> screenPosition)> onContextMenu, onFillMenu;
     std::function<bool (const juce::KeyPress&)> onHeaderKey;
 

@@ -10,6 +10,7 @@
 namespace kelvo
 {
 struct AudioRegion;
+struct UserSound;
 
 /** One cell of one track: seven one-byte fields. A step with every field at its default is blank. */
 struct Step
@@ -78,6 +79,7 @@ struct PatternPages
 struct Sequence
 {
     std::array<std::shared_ptr<const AudioRegion>, limits::tracks> regions {};
+    std::array<std::shared_ptr<const UserSound>, limits::tracks> userSounds {}; // in place of the lane's sound
     std::array<int, limits::tracks> lanes {};
     std::array<char, 256> title {};
     int count = 1;
@@ -131,7 +133,7 @@ struct Sequence
     /** Stores at most 255 bytes of UTF-8, never cutting a character in half. */
     void setTitle (const juce::String& text) noexcept;
 
-    /** Copies every member except `regions` and `pages`: the fields the audio thread's pick-up
+    /** Copies every member except `regions`, `userSounds` and `pages`: the fields the audio thread's pick-up
         copies wholesale. */
     void copyPlainFieldsFrom (const Sequence& other) noexcept;
 };

@@ -3,6 +3,7 @@
 #include "Base64.h"
 #include "TreeValues.h"
 #include "bank/Bank.h"
+#include "bank/UserSound.h"
 #include "clips/AudioClip.h"
 
 #include <algorithm>
@@ -169,10 +170,11 @@ juce::ValueTree pack (const Sequence& s, const Bank& bank)
     }
 
     saveAudio (tree, s.regions, tracks);
+    saveUserSounds (tree, s, tracks);
     return tree;
 }
 
-bool unpack (const juce::ValueTree& tree, const Bank& bank, Sequence& target)
+bool unpack (const juce::ValueTree& tree, const Bank& bank, Sequence& target, juce::StringArray* notices)
 {
     if (! tree.hasType (sequenceType))
         return false;
@@ -215,6 +217,11 @@ bool unpack (const juce::ValueTree& tree, const Bank& bank, Sequence& target)
 
     if (! loadAudio (tree, s.regions, s.tracks))
         return false;
+
+    juce::StringArray damaged;
+    loadUserSounds (tree, s, s.tracks, damaged);
+    if (notices != nullptr)
+        notices->addArray (damaged);
 
     target = std::move (s);
     return true;

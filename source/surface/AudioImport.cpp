@@ -74,6 +74,7 @@ void Surface::importAudio (const juce::File& file, bool asNewTrack)
             s.tracks = juce::jmax (s.tracks, t + 1);
         }
         s.regions[(size_t) t] = placed;
+        s.userSounds[(size_t) t] = nullptr;
         if (s.length() < needed)
             s.setLength (needed);
     }, true);

@@ -36,6 +36,7 @@ Surface::CopiedRow Surface::captureRow (bool withSettings) const
     {
         row.region = sequence.regions[(size_t) t];
         row.lane = sequence.lanes[(size_t) t];
+        row.userSound = sequence.userSounds[(size_t) t];
         row.cycle = sequence.cycle[(size_t) t];
         row.strip = readStrip (t, false);
     }
@@ -72,6 +73,7 @@ bool Surface::insertRow (int index, const CopiedRow& row)
         };
         shift (s.regions, row.region);
         shift (s.lanes, row.lane);
+        shift (s.userSounds, row.userSound);
         shift (s.cycle, row.cycle);
 
         for (int b = 0; b < limits::pages; ++b)

@@ -11,7 +11,7 @@ enum class Command : int
     copyBlock = 1, pasteBlock = 2, duplicateBlock = 3, clearRange = 4,
     fillFirst = 10,
     rotateLeft = 30, rotateRight = 31, reverse = 32, humanize = 33, clearNotes = 34, euclidean = 35,
-    duplicateTrack = 38,
+    duplicateTrack = 38, loadSoundFile = 39,
     undo = 40, redo = 41, moveUp = 42, moveDown = 43, deleteTrack = 44,
     copyTrack = 50, copySteps = 51, cutTrack = 52, pasteTrack = 53,
     evolve = 90,

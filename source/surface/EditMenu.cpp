@@ -52,6 +52,8 @@ juce::PopupMenu Surface::editMenuItems (bool atGrid) const
     else
         track.addItem (menuId (Command::pasteTrack), "Paste track below", tracks < limits::tracks);
     track.addItem (menuId (Command::duplicateTrack), "Duplicate track", tracks < limits::tracks);
+    if (! audio)
+        track.addItem (menuId (Command::loadSoundFile), "Load sound file...", t >= 0 && t < tracks);
     track.addItem (menuId (Command::deleteTrack), "Delete track", tracks > 1);
     track.addSeparator();
     track.addItem (menuId (Command::undo), "Undo", ! undoStack.empty());
@@ -117,6 +119,7 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
         case Command::deleteTrack: moveOrRemoveTrack (0); return;
         case Command::copyBlock: copyBlock(); return;
         case Command::pasteBlock: pasteBlock(); return;
+        case Command::loadSoundFile: chooseSoundFile (selectedTrack, false); return;
         case Command::duplicateTrack: appendTrack (sequence.lanes[(size_t) selectedTrack], true); return;
         case Command::duplicateBlock: duplicateBlock(); return;
         case Command::euclidean: showEuclideanEditor (selectedTrack); return;

@@ -79,10 +79,14 @@ void Surface::replaceSound (int track, int sound)
 {
     if (track < 0 || track >= sequence.tracks || isAudioTrack (track))
         return;
-    if (sound != sequence.lanes[(size_t) track])
+    if (sound != sequence.lanes[(size_t) track] || sequence.userSounds[(size_t) track] != nullptr)
     {
         remember (0, 0);
-        edit ([track, sound] (Sequence& s) { s.lanes[(size_t) track] = sound; });
+        edit ([track, sound] (Sequence& s)
+        {
+            s.lanes[(size_t) track] = sound;
+            s.userSounds[(size_t) track] = nullptr;
+        });
     }
     selectedTrack = track;
     sync();
@@ -113,6 +117,7 @@ void Surface::clearPattern()
         s.tracks = 0;
         s.regions.fill (nullptr);
         s.lanes.fill (0);
+        s.userSounds.fill (nullptr);
         s.pages.slots.fill (nullptr);
         s.pages.stamps.fill (0);
         s.cycle.fill (0);

@@ -1,5 +1,7 @@
 #include "Surface.h"
 
+#include "bank/UserSound.h"
+
 #include <cmath>
 
 namespace kelvo
@@ -44,11 +46,10 @@ namespace
 
 juce::String Surface::soundName (int track) const
 {
-    const auto& sounds = processor.bank->sounds;
     if (track < 0 || track >= sequence.tracks)
         return {};
-    const auto lane = sequence.lanes[(size_t) track];
-    return lane >= 0 && lane < (int) sounds.size() ? sounds[(size_t) lane].name : juce::String();
+    const auto* sound = trackSound (sequence, *processor.bank, track);
+    return sound != nullptr ? sound->name : juce::String();
 }
 
 juce::Rectangle<float> Surface::noteRect (int k, const Step& step) const
@@ -142,7 +143,8 @@ void Surface::paintTopBar (juce::Graphics& g, int)
     if (syncedHostTempo)
         paintHostTempo (g);
 
-    ui::label (g, ui::count ((int) filtered.size(), "sound"), { 17, 300, 175, 25 }, 14, ui::amber, true, left);
+    const auto listed = (int) filtered.size() - (messageAt (0).isEmpty() ? 0 : 1); // a message row is no sound
+    ui::label (g, ui::count (listed, "sound"), { 17, 300, 175, 25 }, 14, ui::amber, true, left);
     if (filtered.empty())
         ui::label (g, "No matching sounds", { 19, 332, 178, 34 }, 15, ui::muted, false, left);
 }
@@ -353,7 +355,7 @@ void Surface::paintOutput (juce::Graphics& g, float e)
 
 void Surface::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (row < 0 || row >= (int) filtered.size())
+    if (row < 0 || row >= (int) filtered.size() || paintUserRow (row, g, width, height, selected))
         return;
     const auto& sound = processor.bank->sounds[(size_t) filtered[(size_t) row]];
     if (selected)

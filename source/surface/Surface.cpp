@@ -208,8 +208,9 @@ void Surface::buildBrowser()
     setUpBox (*this, sourceBox, "Sound source");
     sourceBox.addItem ("All sources", 1);
     sourceBox.addItemList (categories, 2);
+    sourceBox.addItem ("User", userSource);
     sourceBox.setSelectedId (1, juce::dontSendNotification);
-    sourceBox.onChange = [this] { refreshSounds(); };
+    sourceBox.onChange = [this] { sourceChosen(); };
 
     setUpBox (*this, collectionBox, "Sound collection");
     buildCollectionMenu();

@@ -17,9 +17,11 @@
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
 #include "surface/MasterMeter.h"
+#include "surface/UserSoundScan.h"
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +126,7 @@ public:
     {
         std::array<Step, limits::steps> steps {};
         std::shared_ptr<const AudioRegion> region;
+        std::shared_ptr<const UserSound> userSound; // in place of the lane's sound
         int lane = -1;
         int cycle = 0;
         std::array<float, params::perTrack> strip {};
@@ -240,6 +243,13 @@ private:
     // Sound browser (SoundBrowser.cpp).
     void buildCollectionMenu();
     void preview (int row);
+    void sourceChosen();
+    /** The user file of a sound list row, or null for a bank sound or a message row. */
+    const UserSoundScan::Entry* userFileAt (int row) const;
+    /** The sound list's text for a message row ("no files", "reading"), or "" for any other. */
+    juce::String messageAt (int row) const;
+    /** Paints a row of the "User" source; false for a bank sound's row. */
+    bool paintUserRow (int row, juce::Graphics&, int width, int height, bool selected);
 
     // Painting (Painting.cpp).
     void paintBackdrop (juce::Graphics&, int e);
@@ -297,7 +307,14 @@ private:
     double nextTick = 0.0; // when the next frame may tick, in milliseconds
 
     juce::StringArray collections;
-    std::vector<int> filtered;
+    std::vector<int> filtered; // bank sounds by index; user files as -1 - their index in userFiles
+
+    // The "User" source: the audio files of the user's sound folder, listed on a worker thread.
+    static constexpr int userSource = 6; // after "All sources" and the four categories
+    static constexpr int noUserFiles = std::numeric_limits<int>::min(), readingUserFiles = noUserFiles + 1;
+    juce::File userSoundsFolder = userSoundFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    std::vector<UserSoundScan::Entry> userFiles;
+    UserSoundScan userScan;
     int shownBank = -1;
 
     std::array<juce::Slider, 4> valueKnobs;
@@ -348,6 +365,27 @@ public:
         sounds; an audio track given to a pad becomes a sound track. */
     void assignPad (int pad, int sound);
 
+    /** Makes an audio file the sound of `track` (a sound track, or an audio track that becomes
+        one); with `pad`, of that pad's track, adding tracks up to it as assignPad does. A file
+        that cannot be a sound, or one that would pass the state's limit, changes nothing and
+        shows its one-sentence message. True when the sound was given. */
+    bool loadSoundFile (int track, const juce::File& file, bool pad);
+
+    /** Gives a made user sound to `track` as loadSoundFile does (false and the message when it
+        would pass the state's limit). */
+    bool giveUserSound (int track, std::shared_ptr<const UserSound> sound, bool pad);
+
+    /** Inserts a new sound track at `index` playing an audio file, as insertSound does; a file
+        that cannot be a sound changes nothing and shows its message. */
+    bool insertSoundFile (int index, const juce::File& file);
+
+    /** Asks for an audio file, then loads it as the sound of `track` (of that pad with `pad`). */
+    void chooseSoundFile (int track, bool pad);
+
+    /** A pad's menu ("Load sound file..."), and what choosing item `id` of it does. */
+    juce::PopupMenu padMenuItems (int pad) const;
+    void padMenuChosen (int pad, int id);
+
     /** Adds an empty audio track at the end and opens the audio view on it. */
     void newAudioTrack();
 
@@ -369,6 +407,13 @@ public:
     void fileMenu();
     /** The preset save (true) or open dialog, then the save or the open. */
     void chooseFile (bool save);
+
+    /** Asks for a drum kit, then imports it. */
+    void chooseKit();
+
+    /** Imports a Hydrogen kit or SFZ file as a new pattern (one undo step); what is missing or
+        ignored is shown in one message. False, with the message, when nothing could be read. */
+    bool importKitFrom (const juce::File& path);
 
     /** What a menu was opened for; its result is ignored once the pattern or the selection has
         moved on. */
@@ -406,6 +451,13 @@ public:
     void useExportSettings (const juce::File& file);
     const ExportSettings& getExportSettings() const noexcept { return exportSettings; }
 
+    /** The sound browser's "User" source lists the audio files of this folder: Dasko Audio/Kelvo
+        Lab/Sounds in `documents`, and its sub-folders. */
+    static juce::File userSoundFolder (const juce::File& documents);
+
+    /** Lists `folder` for the "User" source from now on (tests point it elsewhere). */
+    void useUserSoundFolder (const juce::File& folder) { userSoundsFolder = folder; }
+
     /** The preset dialogs' folder: Dasko Audio/Kelvo Lab in `documents`. */
     static juce::File presetFolder (const juce::File& documents);
 
@@ -426,6 +478,7 @@ public:
 
 private:
     void buildTrackHooks();
+    void showNotices();
     bool savePreset (const juce::File& file);
     bool openPreset (const juce::File& file);
     void duplicateBlock();

@@ -38,6 +38,7 @@ void Surface::sync()
     syncedGeneration = processor.generation.load();
     syncedHostClock = processor.hostSynced.load();
     sequence = processor.snapshot();
+    showNotices();
     const auto& s = sequence;
 
     if (s.tracks == 0 && view == View::midi)

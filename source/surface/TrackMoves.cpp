@@ -22,6 +22,7 @@ namespace
     {
         moveEntry (s.regions, from, to);
         moveEntry (s.lanes, from, to);
+        moveEntry (s.userSounds, from, to);
         moveEntry (s.cycle, from, to);
         for (int b = 0; b < limits::pages; ++b)
             if (s.pages.slots[(size_t) b] != nullptr)
@@ -62,6 +63,7 @@ void Surface::moveOrRemoveTrack (int delta)
             moveTrack (seq, s, last);
             seq.regions[(size_t) last] = nullptr;
             seq.lanes[(size_t) last] = 0;
+            seq.userSounds[(size_t) last] = nullptr;
             seq.cycle[(size_t) last] = 0;
             for (int b = 0; b < limits::pages; ++b)
                 if (seq.pages.slots[(size_t) b] != nullptr)

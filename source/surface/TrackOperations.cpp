@@ -20,6 +20,18 @@ void Surface::buildTrackHooks()
     grid.onFillMenu = [this] (juce::Point<int> at) { fillMenu (at); };
 
     pads.onAssign = [this] (int pad, int sound) { assignPad (pad, sound); };
+    pads.onSoundFile = [this] (int pad, const juce::File& file) { loadSoundFile (pad, file, true); };
+    pads.onMenu = [this] (int pad, juce::Point<int> at)
+    {
+        padMenuItems (pad).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
+            [safe = juce::Component::SafePointer<Surface> (this), pad] (int id)
+            {
+                if (auto* surface = safe.getComponent())
+                    surface->padMenuChosen (pad, id);
+            });
+    };
+    grid.onSoundFileDropped = [this] (int track, const juce::File& file) { loadSoundFile (track, file, false); };
+    grid.onInsertSoundFile = [this] (int index, const juce::File& file) { insertSoundFile (index, file); };
     audioPanel.onChoose = [this] (bool newTrack) { chooseAudio (newTrack); };
     audioPanel.onFile = [this] (const juce::File& file) { importAudio (file, ! isAudioTrack (selectedTrack)); };
 
@@ -41,7 +53,7 @@ void Surface::buildTrackHooks()
 int Surface::soundForNewTrack() const
 {
     const auto row = soundList.getSelectedRow();
-    if (row >= 0 && row < (int) filtered.size())
+    if (row >= 0 && row < (int) filtered.size() && filtered[(size_t) row] >= 0)
         return filtered[(size_t) row];
     return sequence.lanes[(size_t) juce::jlimit (0, limits::tracks - 1, selectedTrack)];
 }
@@ -51,6 +63,7 @@ int Surface::soundForNewTrack() const
 void Surface::clearSlot (Sequence& s, int track)
 {
     s.cycle[(size_t) track] = 0;
+    s.userSounds[(size_t) track] = nullptr;
     for (int b = 0; b < limits::pages; ++b)
     {
         const auto& row = s.pages.read (b)[(size_t) track];
@@ -95,6 +108,7 @@ void Surface::assignPad (int pad, int sound)
             ++s.tracks;
         }
         s.lanes[(size_t) pad] = sound;
+        s.userSounds[(size_t) pad] = nullptr;
         s.regions[(size_t) pad] = nullptr;
     });
 

@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "PlaybackRig.h"
 
+#include "bank/UserSound.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -106,6 +108,16 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
         done = true;
     });
 
+    // User sounds come and go on the tracks while they play: the audio thread never lets go of
+    // the last reference.
+    std::vector<std::shared_ptr<const UserSound>> userSounds;
+    for (int n = 0; n < 3; ++n)
+    {
+        juce::String error;
+        userSounds.push_back (UserSound::make ("user " + juce::String (n), { { std::vector<float> ((size_t) (2000 + 3000 * n), 0.2f), 1, 127 } },
+                                               44100.0 + 4000.0 * n, error));
+    }
+
     juce::Random random (1);
     for (int i = 0; ! done; ++i)
     {
@@ -114,12 +126,19 @@ TEST (Realtime, TheAudioThreadNeverAllocatesFreesLocksOrWaits)
         p.preview (random.nextInt (24), 40 + random.nextInt (40), 100);
         if (i % 7 == 0)
             p.previewSound (random.nextInt (TestSounds::count));
+        if (i % 7 == 3)
+            p.previewUserSound (userSounds[(size_t) random.nextInt (3)]);
         if (i % 5 == 0)
             p.change ([&] (Sequence& s) { s.writeStep (random.nextInt (24), random.nextInt (32)).on = random.nextBool(); }, false);
         if (i % 23 == 0)
             p.change ([&] (Sequence& s) { s.regions[21] = clipRegion (1000 + random.nextInt (4000), false); s.host = random.nextBool(); }, true);
         if (i % 11 == 0)
             p.snapshot();
+        if (i % 3 == 0)
+            p.change ([&] (Sequence& s)
+            {
+                s.userSounds[(size_t) random.nextInt (20)] = random.nextInt (4) == 0 ? nullptr : userSounds[(size_t) random.nextInt (3)];
+            }, false);
         if (i % 13 == 0)
             p.setGroovePreview (random.nextBool() ? audition.processor.get() : nullptr);
         if (i % 17 == 0)

@@ -119,7 +119,7 @@ TEST (SurfaceEditMenu, FromTheEditButtonTheTimelineComesFirst)
     EXPECT_EQ (banks[1], "1001 " + programBanks()[1]);
 
     const juce::StringArray track {
-        "52 Cut track", "> Copy", "53 Paste (off)", "38 Duplicate track", "44 Delete track", "---",
+        "52 Cut track", "> Copy", "53 Paste (off)", "38 Duplicate track", "39 Load sound file...", "44 Delete track", "---",
         "40 Undo (off)", "41 Redo (off)", "---", "42 Move track up", "43 Move track down", "> Rhythm tools" };
     const auto& selected = subMenu (menu, "Selected track");
     EXPECT_EQ (describe (selected), track);

@@ -240,3 +240,76 @@ TEST (Render, ListingProgramsDoesNotBuildTheSoundBank)
     EXPECT_LT ((programs - baseline) * 2, sounds - baseline)
         << baseline << " kB for the help, " << programs << " kB for the programs, " << sounds << " kB with the bank";
 }
+
+TEST (Render, ImportsAKitIntoAPresetAndAuditionsItsTracksOneSecondApart)
+{
+    // An SFZ kit of three clicks, one of its samples missing.
+    const auto folder = scratch ("kit");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    for (const auto* name : { "kick", "snare", "hat" })
+    {
+        juce::AudioBuffer<float> click (1, 200);
+        for (int i = 0; i < 200; ++i)
+            click.setSample (0, i, 0.8f * (i % 2 == 0 ? 1.0f : -1.0f));
+        auto stream = std::make_unique<juce::FileOutputStream> (folder.getChildFile (juce::String (name) + ".wav"));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (click, 0, 200);
+    }
+    const auto sfz = folder.getChildFile ("Three clicks.sfz");
+    sfz.replaceWithText ("<region> key=36 sample=kick.wav\n<region> key=38 sample=snare.wav\n"
+                         "<region> key=42 sample=hat.wav\n<region> key=46 sample=open hat.wav\n");
+
+    const auto preset = scratch ("three.kelvo");
+    preset.deleteFile();
+    const auto converted = render ({ "--import-kit", sfz.getFullPathName(), "--out", preset.getFullPathName() });
+    ASSERT_EQ (converted.exitCode, 0) << converted.output;
+    EXPECT_EQ (converted.output, "Imported 3 tracks from Three clicks\nMissing: open hat.wav\n");
+    EXPECT_TRUE (preset.existsAsFile());
+
+    const auto refused = render ({ "--import-kit", folder.getChildFile ("none.sfz").getFullPathName(), "--out", preset.getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.output.contains ("could not be read.")) << refused.output;
+
+    const auto out = scratch ("audition.wav");
+    out.deleteFile();
+    const auto result = render ({ "--preset", preset.getFullPathName(), "--audition", "--out", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+    // Sound starts at 0, 1 and 2 seconds, and nowhere else.
+    std::vector<int> onsets;
+    bool sounding = false;
+    int quiet = 0;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const auto loud = std::abs (audio.getSample (0, i)) + std::abs (audio.getSample (1, i)) > 1.0e-3f;
+        if (loud && ! sounding)
+            onsets.push_back (i);
+        quiet = loud ? 0 : quiet + 1;
+        sounding = loud || (sounding && quiet < 4800);
+    }
+    EXPECT_EQ (onsets, (std::vector<int> { 0, 48000, 96000 }));
+
+    // A preset whose sound is damaged still renders, and says which sound went silent.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (preset.loadFileAsData (bytes));
+    auto text = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto at = text.find ("hash=\"");
+    ASSERT_NE (at, std::string::npos);
+    text.replace (at + 6, 16, "0000000000000000");
+    const auto damaged = scratch ("damaged.kelvo");
+    damaged.replaceWithData (text.data(), text.size());
+    const auto rendered = render ({ "--preset", damaged.getFullPathName(), "--out", out.getFullPathName() });
+    EXPECT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_TRUE (rendered.output.contains ("The sound \"kick\" is damaged, so its track is silent.")) << rendered.output;
+}

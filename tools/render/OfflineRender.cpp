@@ -35,7 +35,8 @@ bool renderToWav (Processor& processor, const RenderSettings& settings, const ju
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (settings.sampleRate, blockSize);
     processor.prepareToPlay (settings.sampleRate, blockSize);
-    processor.startTransport();
+    if (settings.playPattern)
+        processor.startTransport();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -55,7 +56,9 @@ bool renderToWav (Processor& processor, const RenderSettings& settings, const ju
         if (! inPattern && tail == 0)
             processor.stopTransport(); // the pattern is over: let voices and effects ring out
 
-        const auto n = inPattern ? (int) std::min<juce::int64> (blockSize, patternSamples - done) : blockSize;
+        auto n = inPattern ? (int) std::min<juce::int64> (blockSize, patternSamples - done) : blockSize;
+        if (inPattern && settings.beforeBlock)
+            n = juce::jlimit (1, n, settings.beforeBlock (done, n));
         buffer.setSize (2, n, false, false, true);
         midi.clear();
         processor.processBlock (buffer, midi);

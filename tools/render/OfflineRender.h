@@ -12,6 +12,12 @@ struct RenderSettings
     double sampleRate = 48000.0;
     double seconds = 0.0;            // length of the pattern part, before the tail
     double maximumTailSeconds = 30.0; // effects ring out until silent, at most this long
+    bool playPattern = true;          // false: the transport stays stopped (e.g. an audition)
+
+    /** Called before each block of the pattern part with the samples rendered so far and the
+        block's length; returns the length to render (at least 1), so that something the caller
+        starts (a preview hit) can fall on an exact sample. */
+    std::function<int (juce::int64 done, int length)> beforeBlock;
 };
 
 /** Renders `processor` on its internal clock into a 24-bit stereo WAV file: the pattern for the

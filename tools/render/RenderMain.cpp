@@ -3,6 +3,7 @@
 
 #include "OfflineRender.h"
 #include "clips/MidiClip.h"
+#include "core/KitPattern.h"
 
 #include <cstdio>
 #include <optional>
@@ -18,6 +19,8 @@ constexpr const char* usage =
     "  kelvo-render --program N|NAME [--bars B | --seconds S] [--rate R] [--bpm T] --out FILE.wav\n"
     "               [--midi FILE.mid [--mapping drum|pitched] [--one-track]]\n"
     "  kelvo-render --preset FILE.kelvo [same options]\n"
+    "  kelvo-render --program N|NAME | --preset FILE.kelvo --audition [--rate R] --out FILE.wav\n"
+    "  kelvo-render --import-kit PATH --out FILE.kelvo\n"
     "  kelvo-render --list programs|sounds\n"
     "\n"
     "Renders on the internal clock at the program's tempo (or --bpm), one pass of the pattern\n"
@@ -25,6 +28,10 @@ constexpr const char* usage =
     "--midi writes the whole pattern as a MIDI file: drum keys on channel 10 (the default) or\n"
     "pitched notes on one channel per track, one file track per groovebox track, or with\n"
     "--one-track every note in a single track.\n"
+    "--audition plays every track's sound once instead of the pattern, one second apart in\n"
+    "track order at velocity 100.\n"
+    "--import-kit converts a Hydrogen kit (its folder, drumkit.xml or a .h2drumkit file) or an\n"
+    "SFZ file into a preset holding its sounds, and names the sample files it could not read.\n"
     "--list prints tab-separated lines: programs as number, name, bank, genre, tempo;\n"
     "sounds as index, name, family, collection.\n";
 
@@ -68,7 +75,8 @@ juce::File fileArgument (const juce::String& path)
 void checkOptions (const juce::ArgumentList& args)
 {
     static const juce::StringArray known { "--program", "--preset", "--bars", "--seconds", "--rate", "--bpm",
-                                           "--out", "--midi", "--mapping", "--one-track", "--list", "--help", "-h" };
+                                           "--out", "--midi", "--mapping", "--one-track", "--list", "--audition",
+                                           "--import-kit", "--help", "-h" };
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -130,6 +138,11 @@ void loadPreset (Processor& processor, const juce::File& file)
         throw UsageError { "The preset file " + file.getFullPathName() + " could not be read." };
     if (! processor.restore (data.getData(), (int) data.getSize()))
         throw UsageError { "The preset could not be opened." };
+
+    juce::StringArray notices; // damaged sounds: their tracks render silent
+    processor.takeNotices (notices);
+    for (const auto& notice : notices)
+        std::fprintf (stderr, "kelvo-render: %s\n", notice.toRawUTF8());
 }
 
 void showProgress (double fraction)
@@ -139,6 +152,39 @@ void showProgress (double fraction)
     std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
                   std::string ((size_t) (width - filled), ' ').c_str(), (int) (fraction * 100.0));
     std::fflush (stderr);
+}
+
+/** --import-kit: the kit as a preset file, and what it left out. */
+int convertKit (const juce::ArgumentList& args)
+{
+    const auto kitText = optionValue (args, "--import-kit");
+    const auto outText = optionValue (args, "--out");
+    if (outText.isEmpty() || ! outText.endsWithIgnoreCase (".kelvo"))
+        throw UsageError { "Give the preset file with --out, ending in .kelvo." };
+    for (const auto* other : { "--program", "--preset", "--audition", "--midi", "--bars", "--seconds" })
+        if (args.containsOption (other))
+            throw UsageError { juce::String ("--import-kit takes no ") + other + "." };
+
+    const auto kit = importKit (fileArgument (kitText));
+    if (kit.instruments.empty())
+        throw UsageError { kit.message() };
+
+    Processor processor;
+    applyKit (processor, kit);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto out = fileArgument (outText);
+    if (! out.replaceWithData (state.getData(), state.getSize()))
+        throw UsageError { "The preset file " + out.getFullPathName() + " could not be written." };
+
+    std::printf ("Imported %d tracks from %s\n", (int) kit.instruments.size(), kit.name.toRawUTF8());
+    for (const auto& file : kit.missing)
+        std::printf ("Missing: %s\n", file.toRawUTF8());
+    if (! kit.ignored.isEmpty())
+        std::printf ("Ignored: %s\n", kit.ignored.joinIntoString (", ").toRawUTF8());
+    for (const auto& note : kit.notes)
+        std::printf ("Note: %s\n", note.toRawUTF8());
+    return 0;
 }
 
 int run (const juce::ArgumentList& args)
@@ -155,6 +201,9 @@ int run (const juce::ArgumentList& args)
         list (optionValue (args, "--list"));
         return 0;
     }
+
+    if (args.containsOption ("--import-kit"))
+        return convertKit (args);
 
     const auto programText = optionValue (args, "--program");
     const auto presetText = optionValue (args, "--preset");
@@ -175,6 +224,11 @@ int run (const juce::ArgumentList& args)
         throw UsageError { "The option --one-track takes no value." };
     if (oneTrack && midiText.isEmpty())
         throw UsageError { "--one-track goes together with --midi." };
+    const auto audition = args.containsOption ("--audition");
+    if (const auto at = args.indexOfOption ("--audition"); at >= 0 && at + 1 < args.size() && ! isOption (args[at + 1]))
+        throw UsageError { "The option --audition takes no value." };
+    if (audition && (args.containsOption ("--bars") || args.containsOption ("--seconds") || midiText.isNotEmpty()))
+        throw UsageError { "--audition takes no --bars, --seconds or --midi." };
 
     // Every number is checked before the sound bank is built, so a mistyped one fails at once.
     RenderSettings settings;
@@ -203,7 +257,27 @@ int run (const juce::ArgumentList& args)
     const auto bpm = (double) processor.parameters.getRawParameterValue ("bpm")->load();
     const auto secondsPerStep = 15.0 / bpm;
 
-    if (seconds)
+    if (audition)
+    {
+        // Track t starts at t seconds, exactly: a block ends where the next hit falls.
+        const auto rate = settings.sampleRate;
+        const auto tracks = sequence.tracks;
+        settings.seconds = std::max (1, tracks) * 1.0;
+        settings.playPattern = false;
+        settings.beforeBlock = [&processor, rate, tracks] (juce::int64 done, int length)
+        {
+            for (int t = 0; t < tracks; ++t)
+            {
+                const auto at = (juce::int64) std::llround (t * rate);
+                if (at == done)
+                    processor.preview (t, 60, 100);
+                else if (at > done && at < done + length)
+                    return (int) (at - done);
+            }
+            return length;
+        };
+    }
+    else if (seconds)
         settings.seconds = *seconds;
     else if (bars)
         settings.seconds = *bars * 16.0 * secondsPerStep;

@@ -2,6 +2,8 @@
 
 #include "editor/ui/Look.h"
 #include "core/Processor.h"
+#include "bank/UserSound.h"
+#include "surface/UserSoundScan.h"
 
 #include <cmath>
 
@@ -47,6 +49,12 @@ int PadPanel::Key::velocityAt (float y, int height) noexcept
 
 void PadPanel::Key::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        if (owner != nullptr && owner->onMenu)
+            owner->onMenu (index, e.getScreenPosition());
+        return;
+    }
     if (e.mods.isLeftButtonDown())
         velocity = velocityAt (e.position.y, getHeight());
     juce::Button::mouseDown (e);
@@ -60,7 +68,8 @@ void PadPanel::Key::mouseUp (const juce::MouseEvent& e)
 
 bool PadPanel::Key::isInterestedInDragSource (const SourceDetails& details)
 {
-    return isSoundIndex (details.description, owner != nullptr ? owner->processor : nullptr);
+    return isSoundIndex (details.description, owner != nullptr ? owner->processor : nullptr)
+        || UserSoundScan::fileOfDrag (details.description) != juce::File();
 }
 
 void PadPanel::Key::itemDragEnter (const SourceDetails&)
@@ -78,9 +87,25 @@ void PadPanel::Key::itemDragExit (const SourceDetails&)
 void PadPanel::Key::itemDropped (const SourceDetails& details)
 {
     dragOver = false;
-    if (owner != nullptr && owner->onAssign && isSoundIndex (details.description, owner->processor))
+    if (const auto file = UserSoundScan::fileOfDrag (details.description); file != juce::File())
+    {
+        if (owner != nullptr && owner->onSoundFile)
+            owner->onSoundFile (index, file);
+    }
+    else if (owner != nullptr && owner->onAssign && isSoundIndex (details.description, owner->processor))
         owner->onAssign (index, (int) details.description);
     repaint();
+}
+
+bool PadPanel::Key::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
+}
+
+void PadPanel::Key::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.size() == 1 && owner != nullptr && owner->onSoundFile)
+        owner->onSoundFile (index, juce::File (files[0]));
 }
 
 void PadPanel::Key::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -205,8 +230,10 @@ void PadPanel::update (const Sequence& sequence, int selected)
     {
         auto& key = keys[(size_t) i];
         const auto index = i < sequence.tracks ? sequence.lanes[(size_t) i] : PadRecording::defaultPadSounds[i];
-        const auto* s = juce::isPositiveAndBelow (index, (int) sounds.size()) ? &sounds[(size_t) index] : nullptr;
-        if (s != nullptr)
+        const auto* user = i < sequence.tracks ? sequence.userSounds[(size_t) i].get() : nullptr;
+        const auto* s = user != nullptr ? &user->sound
+                      : juce::isPositiveAndBelow (index, (int) sounds.size()) ? &sounds[(size_t) index] : nullptr;
+        if (s != nullptr && user == nullptr)
             processor->bank->prepare (index); // its samples are read for the envelope
         const auto& region = sequence.regions[(size_t) i];
 

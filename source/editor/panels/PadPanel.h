@@ -21,7 +21,8 @@ class PadPanel : public juce::Component
 public:
     /** One pad: triggers on mouse-down with a velocity from the strike height. */
     class Key : public juce::Button,
-                public juce::DragAndDropTarget
+                public juce::DragAndDropTarget,
+                public juce::FileDragAndDropTarget
     {
     public:
         Key();
@@ -34,6 +35,11 @@ public:
         void itemDragEnter (const SourceDetails& details) override;
         void itemDragExit (const SourceDetails& details) override;
         void itemDropped (const SourceDetails& details) override;
+
+        /** One audio file dropped with Alt held becomes the pad's sound; other file drops are
+            not the pad's. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
 
         /** Velocity 1..127 of a strike at `y` pixels from the top of a pad `height` pixels high:
             127 at the top edge, 1 at the bottom edge. */
@@ -87,6 +93,8 @@ public:
 
     std::function<void (int pad, int velocity)> onPad;
     std::function<void (int pad, int sound)> onAssign;
+    std::function<void (int pad, const juce::File& file)> onSoundFile;
+    std::function<void (int pad, juce::Point<int> screenPosition)> onMenu;
     std::function<void()> onMidiPads;
 
     Processor* processor = nullptr;

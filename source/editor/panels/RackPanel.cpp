@@ -4,6 +4,7 @@
 #include "editor/ui/Knobs.h"
 #include "editor/ui/Look.h"
 #include "core/Processor.h"
+#include "bank/UserSound.h"
 
 namespace kelvo
 {
@@ -170,8 +171,10 @@ void RackPanel::update (const Sequence& sequence, int t)
             const auto index = t < sequence.tracks ? sequence.lanes[(size_t) t]
                                                    : (t < limits::pads ? PadRecording::defaultPadSounds[t] : -1);
             const auto& sounds = processor->bank->sounds;
-            trackName = juce::isPositiveAndBelow (index, (int) sounds.size()) ? sounds[(size_t) index].name
-                                                                             : juce::String();
+            const auto& user = t < sequence.tracks ? sequence.userSounds[(size_t) t] : nullptr;
+            trackName = user != nullptr ? user->sound.name
+                      : juce::isPositiveAndBelow (index, (int) sounds.size()) ? sounds[(size_t) index].name
+                                                                              : juce::String();
         }
         cycleSlider.setEnabled (region == nullptr);
         cycleSlider.setValue (sequence.cycle[(size_t) t], juce::dontSendNotification);
