@@ -130,8 +130,35 @@ AtkObject* AtkTree::cellFor (AtkObject* gridObject, int track, int step)
     return cell;
 }
 
+void AtkTree::requestFocus (juce::AccessibilityHandler& handler)
+{
+    auto& c = handler.getComponent();
+    auto* peer = c.getPeer();
+    if (peer != nullptr && ! peer->isFocused())
+    {
+        peer->grabFocus();
+        pendingFocus = &c;
+        pendingTicks = 0;
+    }
+    handler.grabFocus();
+}
+
 void AtkTree::update()
 {
+    if (auto* c = pendingFocus.getComponent())
+    {
+        // While the window takes the focus it gives it to itself; the control takes it back then.
+        auto* now = juce::Component::getCurrentlyFocusedComponent();
+        if (now == nullptr || (now != c && now->isParentOf (c)))
+        {
+            if (auto* h = c->getAccessibilityHandler())
+                h->grabFocus();
+        }
+        else if (now != c)
+            pendingFocus = nullptr; // the focus went on elsewhere
+        if (++pendingTicks > 40)
+            pendingFocus = nullptr;
+    }
     updateFocus();
     // The children of every object, and the windows, four times a second.
     if (++ticks % 12 == 0)

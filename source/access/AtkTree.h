@@ -63,6 +63,11 @@ public:
     /** A grid cell's object (borrowed), made if needed. */
     AtkObject* cellFor (AtkObject* gridObject, int track, int step);
 
+    /** Gives the focus to a control, and to its window first when that has not the focus: the
+        control is given it again once the window has it (the window system's answer comes
+        later, and the window would otherwise give the focus to itself). */
+    void requestFocus (juce::AccessibilityHandler& handler);
+
     /** Sends the events of what changed since the last call: the focus, the focused control's
         name, value and state, a grid's selected cell, and children that came or went. */
     void update();
@@ -89,6 +94,8 @@ private:
     std::pair<int, int> focusedCell { -1, -1 };
     juce::String focusedCellName;
     int ticks = 0;
+    juce::Component::SafePointer<juce::Component> pendingFocus;
+    int pendingTicks = 0;
 };
 
 /** The GObject types behind the tree's objects. */

@@ -335,9 +335,9 @@ namespace
     gboolean grabFocus (AtkComponent* o)
     {
         auto* h = handler (o);
-        if (h == nullptr)
+        if (h == nullptr || tree() == nullptr)
             return FALSE;
-        h->grabFocus();
+        tree()->requestFocus (*h);
         return TRUE;
     }
 
