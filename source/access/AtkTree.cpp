@@ -133,13 +133,10 @@ AtkObject* AtkTree::cellFor (AtkObject* gridObject, int track, int step)
 void AtkTree::requestFocus (juce::AccessibilityHandler& handler)
 {
     auto& c = handler.getComponent();
-    auto* peer = c.getPeer();
-    if (peer != nullptr && ! peer->isFocused())
-    {
+    if (auto* peer = c.getPeer(); peer != nullptr && ! peer->isFocused())
         peer->grabFocus();
-        pendingFocus = &c;
-        pendingTicks = 0;
-    }
+    pendingFocus = &c;
+    pendingTicks = 0;
     handler.grabFocus();
 }
 
@@ -147,7 +144,8 @@ void AtkTree::update()
 {
     if (auto* c = pendingFocus.getComponent())
     {
-        // While the window takes the focus it gives it to itself; the control takes it back then.
+        // When the window system's answer comes, the window gives the focus to itself (or, without
+        // the focus, took none): the control takes it from there. Two seconds at most.
         auto* now = juce::Component::getCurrentlyFocusedComponent();
         if (now == nullptr || (now != c && now->isParentOf (c)))
         {
@@ -156,7 +154,7 @@ void AtkTree::update()
         }
         else if (now != c)
             pendingFocus = nullptr; // the focus went on elsewhere
-        if (++pendingTicks > 40)
+        if (++pendingTicks > 130)
             pendingFocus = nullptr;
     }
     updateFocus();

@@ -63,9 +63,7 @@ public:
     /** A grid cell's object (borrowed), made if needed. */
     AtkObject* cellFor (AtkObject* gridObject, int track, int step);
 
-    /** Gives the focus to a control, and to its window first when that has not the focus: the
-        control is given it again once the window has it (the window system's answer comes
-        later, and the window would otherwise give the focus to itself). */
+    /** Gives the focus to a control, and to its window when that has not the focus. */
     void requestFocus (juce::AccessibilityHandler& handler);
 
     /** Sends the events of what changed since the last call: the focus, the focused control's

@@ -150,7 +150,7 @@ def check():
     if ("object:state-changed:focused", 1, "Stop") not in focused:
         fail("no focus event for Stop after giving it the focus: %s" % focused)
     if not stop.getState().contains(pyatspi.STATE_FOCUSED):
-        fail("Stop does not say it is focused")
+        fail("Stop does not say it is focused after the events %s" % focused)
     tab = events_during(["object:state-changed:focused"],
                         lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True), 3)
     print("-- Tab: %s" % tab)
