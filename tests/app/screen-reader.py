@@ -1,6 +1,6 @@
 """The screen reader's side of tests/app/screen-reader.sh: asks the accessibility bus about the
 standalone app, as Orca would, through pyatspi.
-  usage: screen-reader.py absent|present|check  (exit 1 with a FAILED line on failure)"""
+  usage: screen-reader.py absent|gone|present|check  (exit 1 with a FAILED line on failure)"""
 import os
 import re
 import subprocess
@@ -69,29 +69,52 @@ def wait_until(seconds, condition):
         time.sleep(0.1)
 
 
-def events_during(kinds, action, seconds):
-    """The events of the given kinds that arrive while `action` runs and up to `seconds` after."""
-    received = []
-    listener = Atspi.EventListener.new(lambda event: received.append(
-        (event.type, event.detail1, event.source.get_name() if event.source else "")))
-    for kind in kinds:
-        listener.register(kind)
-    loop = GLib.MainLoop()
+class Events:
+    """The events of the given kinds, heard from the time this is made."""
 
-    def run():
-        action()
-        return False
+    def __init__(self, kinds):
+        self.received = []
+        self.loop = None
+        self.wanted = None
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in kinds:
+            self.listener.register(kind)
 
-    def stop():
-        loop.quit()
-        return False
+    def heard(self, event):
+        self.received.append((event.type, event.detail1, event.source.get_name() if event.source else ""))
+        if self.loop is not None and self.received[-1] == self.wanted:
+            GLib.idle_add(self.loop.quit)
 
-    GLib.idle_add(run)
-    GLib.timeout_add(int(seconds * 1000), stop)
-    loop.run()
-    for kind in kinds:
-        listener.deregister(kind)
-    return received
+    def until(self, action, wanted, seconds=20):
+        """The events after `action` runs, up to the `wanted` one (or for `seconds`: a loaded
+        machine can be slow)."""
+        start = len(self.received)
+        loop = self.loop = GLib.MainLoop()
+        self.wanted = wanted
+        expired = []
+
+        def expire():
+            expired.append(True)
+            loop.quit()
+            return False
+
+        GLib.idle_add(lambda: action() and False)
+        timeout = GLib.timeout_add(int(seconds * 1000), expire)
+        loop.run()
+        if not expired:
+            GLib.source_remove(timeout)
+        self.loop = None
+        return self.received[start:]
+
+
+def window_focused(window):
+    """Waits until the window has the window system's focus and has given it to one of its
+    controls (or itself)."""
+    def focused():
+        if not window.getState().contains(pyatspi.STATE_ACTIVE):
+            return False
+        return any(n.getState().contains(pyatspi.STATE_FOCUSED) for n in objects(window))
+    return wait_until(20, focused)
 
 
 def check():
@@ -145,14 +168,27 @@ def check():
         fail("a cell's role is %s" % grid.getAccessibleAt(0, 0).getRoleName())
 
     # Focus: given through the Component interface, and moved on by Tab.
+    if not window_focused(window):
+        fail("the window has not the focus")
+    # The app sends a kind of event only once it has heard that a client listens for it, which
+    # takes a moment: the focus goes back and forth between two buttons until it is heard.
+    events = Events(["object:state-changed:focused"])
+    for attempt in range(40):
+        name = ("Pause", "Rec")[attempt % 2]
+        button = need(everything, pyatspi.ROLE_PUSH_BUTTON, name)
+        if ("object:state-changed:focused", 1, name) in events.until(
+                lambda: button.queryComponent().grabFocus(), ("object:state-changed:focused", 1, name), 1):
+            break
+    else:
+        fail("no focus event came while the focus moved between Pause and Rec: %s" % events.received)
     stop = need(everything, pyatspi.ROLE_PUSH_BUTTON, "Stop")
-    focused = events_during(["object:state-changed:focused"], lambda: stop.queryComponent().grabFocus(), 3)
+    focused = events.until(lambda: stop.queryComponent().grabFocus(), ("object:state-changed:focused", 1, "Stop"))
     if ("object:state-changed:focused", 1, "Stop") not in focused:
         fail("no focus event for Stop after giving it the focus: %s" % focused)
     if not stop.getState().contains(pyatspi.STATE_FOCUSED):
         fail("Stop does not say it is focused after the events %s" % focused)
-    tab = events_during(["object:state-changed:focused"],
-                        lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True), 3)
+    tab = events.until(lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True),
+                       ("object:state-changed:focused", 1, "Play"))
     print("-- Tab: %s" % tab)
     if ("object:state-changed:focused", 1, "Play") not in tab:
         fail("no focus event for Play (the next stop) after Tab: %s" % tab)
@@ -173,11 +209,20 @@ def check():
         fail("after PAD the pattern editor shows: %s" % sorted(shown()))
     print("-- PAD shows the performance pads")
 
+    # STEPS brings the step grid back.
+    steps = need(everything, pyatspi.ROLE_PUSH_BUTTON, "STEPS").queryAction()
+    steps.doAction([steps.getName(i) for i in range(steps.nActions)].index("click"))
+    if not wait_until(20, lambda: "Step matrix" in shown() and "Performance pads" not in shown()):
+        fail("after STEPS the pattern editor shows: %s" % sorted(shown()))
+
 
 mode = sys.argv[1] if len(sys.argv) > 1 else "check"
 if mode == "absent":
     if find_app() is not None:
         fail("the app is on the accessibility bus while no assistive technology is enabled")
+elif mode == "gone":
+    if not wait_until(30, lambda: find_app() is None):
+        fail("the app stayed on the accessibility bus once assistive technology was turned off")
 elif mode == "present":
     if not wait_until(30, find_app):
         fail("the app did not come onto the accessibility bus once a screen reader was enabled")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The standalone app as a screen reader sees it, on a D-Bus session and accessibility bus of its
-# own: off the bus while no assistive technology is enabled, on it once a screen reader starts; its
+# own: off the bus while no assistive technology is enabled, on it once a screen reader starts (and
+# off and on again as it stops and starts); its
 # controls by role and name, a knob's value and range, the step grid's cells, the focus given and
 # moved by Tab, PAD pressed through the Action interface; and a clean exit when the window closes.
 #   usage: tests/app/screen-reader.sh PATH_TO_STANDALONE_APP   (exit 77: skipped, a tool is missing)
@@ -43,7 +44,17 @@ status ScreenReaderEnabled true
 client present || fail "the app did not expose itself"
 
 step "the controls, a knob, the step grid, the focus and PAD"
+xdotool windowfocus --sync "$window" # Tab goes where the window system's focus is
 client check || fail "the screen reader's checks"
+
+step "assistive technology turned off takes the app off the bus, and turned on brings it back"
+status ScreenReaderEnabled false
+status IsEnabled false # which the bus turned on with the screen reader
+client gone || fail "the app kept itself on the bus"
+status ScreenReaderEnabled true
+client present || fail "the app did not come back"
+xdotool windowfocus --sync "$window"
+client check || fail "the screen reader's checks, the second time"
 
 step "the window closes cleanly with the screen reader on"
 alive
