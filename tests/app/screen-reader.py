@@ -172,7 +172,7 @@ def check():
         fail("the window has not the focus")
     # The app sends a kind of event only once it has heard that a client listens for it, which
     # takes a moment: the focus goes back and forth between two buttons until it is heard.
-    events = Events(["object:state-changed:focused"])
+    events = Events(["object:property-change:accessible-value", "object:state-changed:focused"])
     for attempt in range(40):
         name = ("Pause", "Rec")[attempt % 2]
         button = need(everything, pyatspi.ROLE_PUSH_BUTTON, name)
@@ -192,6 +192,19 @@ def check():
     print("-- Tab: %s" % tab)
     if ("object:state-changed:focused", 1, "Play") not in tab:
         fail("no focus event for Play (the next stop) after Tab: %s" % tab)
+
+    # A knob turned from the keyboard tells its new value.
+    drive = need(everything, pyatspi.ROLE_SLIDER, "Drive amount")
+    if ("object:state-changed:focused", 1, "Drive amount") not in events.until(
+            lambda: drive.queryComponent().grabFocus(), ("object:state-changed:focused", 1, "Drive amount")):
+        fail("no focus event for the Drive amount knob")
+    before = drive.queryValue().currentValue
+    turned = events.until(lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Up"], check=True),
+                          ("object:property-change:accessible-value", 0, "Drive amount"))
+    after = drive.queryValue().currentValue
+    print("-- Drive amount turned up: %g to %g" % (before, after))
+    if ("object:property-change:accessible-value", 0, "Drive amount") not in turned or not after > before:
+        fail("the Drive amount knob went from %g to %g with the events %s" % (before, after, turned))
 
     # PAD pressed through the Action interface shows the pads in place of the step grid.
     pad = need(everything, pyatspi.ROLE_PUSH_BUTTON, "PAD").queryAction()

@@ -13,10 +13,15 @@ if [ -z "${KELVO_APP_TEST_BUS:-}" ]; then
         command -v "$tool" > /dev/null || { echo "SKIPPED: $tool is not installed (tools/install-packages installs it)"; exit 77; }
     done
     "$python" -c 'import pyatspi' 2> /dev/null || { echo "SKIPPED: python3-pyatspi is not installed (tools/install-packages installs it)"; exit 77; }
-    # The accessibility bus keeps its settings in memory, never in the user's.
-    export KELVO_APP_TEST_BUS=1 GSETTINGS_BACKEND=memory
+    # The accessibility bus keeps its settings in memory, never in the user's, and its socket in a
+    # runtime folder of its own, where tests running side by side do not meet.
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-a11y-test.XXXXXX")
+    export KELVO_APP_TEST_BUS=1 GSETTINGS_BACKEND=memory XDG_RUNTIME_DIR=$runtime
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
-    exec dbus-run-session -- bash "$0" "$@"
+    dbus-run-session -- bash "$0" "$@"
+    status=$?
+    rm -rf "$runtime"
+    exit $status
 fi
 
 source "$here/session.sh"
