@@ -43,8 +43,8 @@ namespace
     }
 } // namespace
 
-AtkTree::AtkTree (juce::Component& w, const juce::String& name)
-    : window (&w), applicationName (name)
+AtkTree::AtkTree (const juce::String& name)
+    : applicationName (name)
 {
     jassert (instance == nullptr);
     instance = this;

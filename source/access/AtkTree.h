@@ -42,7 +42,7 @@ struct Node
 class AtkTree
 {
 public:
-    AtkTree (juce::Component& window, const juce::String& applicationName);
+    explicit AtkTree (const juce::String& applicationName);
     ~AtkTree();
 
     /** The one tree of the process (ATK has a single root), or null. */
@@ -80,7 +80,6 @@ private:
 
     static AtkTree* instance;
 
-    juce::Component::SafePointer<juce::Component> window;
     juce::String applicationName;
     AtkObject* application = nullptr;
     Objects objects;

@@ -138,7 +138,7 @@ private:
                 g_type_class_unref (util);
                 return;
             }
-            tree = std::make_unique<AtkTree> (*windows.front(), applicationName);
+            tree = std::make_unique<AtkTree> (applicationName);
             saved = { util->get_root, util->get_toolkit_name, util->get_toolkit_version };
             util->get_root = rootOfTree;
             util->get_toolkit_name = toolkitName;

@@ -27,9 +27,8 @@ public:
         is turned off with NO_AT_BRIDGE=1. */
     static bool isWanted();
 
-    class Watch;
-
 private:
+    class Watch;
     juce::Component* component;
 
     // The process's one watch, shared by every link while any lives.

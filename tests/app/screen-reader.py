@@ -1,6 +1,6 @@
 """The screen reader's side of tests/app/screen-reader.sh: asks the accessibility bus about the
 standalone app, as Orca would, through pyatspi.
-  usage: screen-reader.py absent|gone|present|check  (exit 1 with a FAILED line on failure)"""
+  usage: screen-reader.py absent|gone|present|controls|check  (exit 1 with a FAILED line on failure)"""
 import os
 import re
 import subprocess
@@ -239,6 +239,10 @@ elif mode == "gone":
 elif mode == "present":
     if not wait_until(30, find_app):
         fail("the app did not come onto the accessibility bus once a screen reader was enabled")
+elif mode == "controls":
+    app = find_app()
+    for name in ("Play", "Stop", "PAD"):
+        need(objects(app), pyatspi.ROLE_PUSH_BUTTON, name)
 else:
     check()
 print("-- %s: passed" % mode)

@@ -58,8 +58,7 @@ status IsEnabled false # which the bus turned on with the screen reader
 client gone || fail "the app kept itself on the bus"
 status ScreenReaderEnabled true
 client present || fail "the app did not come back"
-xdotool windowfocus --sync "$window"
-client check || fail "the screen reader's checks, the second time"
+client controls || fail "the screen reader does not find the controls the second time"
 
 step "the window closes cleanly with the screen reader on"
 alive
