@@ -136,7 +136,7 @@ void AtkTree::requestFocus (juce::AccessibilityHandler& handler)
     if (auto* peer = c.getPeer(); peer != nullptr && ! peer->isFocused())
         peer->grabFocus();
     pendingFocus = &c;
-    pendingTicks = 0;
+    pendingSince = juce::Time::getMillisecondCounter();
     handler.grabFocus();
 }
 
@@ -154,13 +154,15 @@ void AtkTree::update()
         }
         else if (now != c)
             pendingFocus = nullptr; // the focus went on elsewhere
-        if (++pendingTicks > 130)
+        if (juce::Time::getMillisecondCounter() - pendingSince > 2000)
             pendingFocus = nullptr;
     }
     updateFocus();
     // The children of every object, and the windows, four times a second.
-    if (++ticks % 12 == 0)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastChildren >= 250)
     {
+        lastChildren = now;
         updateChildren();
         sweep();
     }

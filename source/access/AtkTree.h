@@ -90,9 +90,9 @@ private:
     juce::AccessibleState focusedState;
     std::pair<int, int> focusedCell { -1, -1 };
     juce::String focusedCellName;
-    int ticks = 0;
+    juce::uint32 lastChildren = 0;
     juce::Component::SafePointer<juce::Component> pendingFocus;
-    int pendingTicks = 0;
+    juce::uint32 pendingSince = 0;
 };
 
 /** The GObject types behind the tree's objects. */

@@ -86,7 +86,8 @@ public:
     bool isExposed() const noexcept { return tree != nullptr; }
 
 private:
-    static constexpr int idleInterval = 250, activeInterval = 15;
+    // While exposed, a screen reader's every question waits for the next tick.
+    static constexpr int idleInterval = 250, activeInterval = 4;
 
     /** Asks the accessibility bus, if it runs, whether assistive technology is enabled. */
     void ask()
