@@ -4,3 +4,5 @@ find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(KELVO_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+# The screen reader link (source/access): ATK objects, bridged to AT-SPI by at-spi2-atk.
+pkg_check_modules(KELVO_ACCESS REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 gio-2.0)

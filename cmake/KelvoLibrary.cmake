@@ -65,6 +65,7 @@ target_link_libraries(kelvo
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         PkgConfig::KELVO_CODECS
+        PkgConfig::KELVO_ACCESS
         ${KELVO_JUCE_SYSTEM_LIBS}
         Threads::Threads
         ${CMAKE_DL_LIBS})

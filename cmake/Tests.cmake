@@ -113,7 +113,7 @@ endif()
 # JACK server of their own, driven with xdotool. Only trees that build the plug-in have them.
 if(TARGET KelvoLab_Standalone)
     set(KELVO_STANDALONE_APP "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Kelvo Lab")
-    foreach(script jack-output click-through keeps-work)
+    foreach(script jack-output click-through keeps-work screen-reader)
         add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh" "${KELVO_STANDALONE_APP}")
         set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()

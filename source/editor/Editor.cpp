@@ -1,5 +1,6 @@
 #include "Editor.h"
 
+#include "access/ScreenReaderLink.h"
 #include "core/Processor.h"
 #include "editor/panels/AboutPanel.h"
 #include "editor/panels/GrooveBrowser.h"
@@ -43,12 +44,15 @@ Editor::Editor (Processor& p)
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
     setSize (size.x, size.y);
+
+    screenReader = std::make_unique<access::ScreenReaderLink> (*this, getTitle());
 }
 
 Editor::~Editor()
 {
     // The audio thread must stop reading the audition processor before anything goes.
     static_cast<Processor&> (processor).setGroovePreview (nullptr);
+    screenReader.reset();
     browser.reset();
     about.reset();
     surface.reset();

@@ -12,6 +12,10 @@ class Processor;
 class Surface;
 class AboutPanel;
 class GrooveBrowser;
+namespace access
+{
+    class ScreenReaderLink;
+}
 
 /** The plug-in's window. It holds no editing logic: it scales the surface's logical space
     (800 high, at least 1280 wide) to the window and switches between the surface and the
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<Surface> surface;
     std::unique_ptr<AboutPanel> about;
     juce::Component::SafePointer<juce::Component> deviceMessage; // while it is up
+    std::unique_ptr<access::ScreenReaderLink> screenReader; // the window on Linux's accessibility bus
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

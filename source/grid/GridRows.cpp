@@ -133,3 +133,21 @@ void StepGrid::rebindRows()
 }
 
 } // namespace kelvo
+
+namespace kelvo
+{
+int StepGrid::trackCount() const noexcept { return sequence.tracks; }
+
+int StepGrid::stepCount() const noexcept { return sequence.length(); }
+
+juce::String StepGrid::cellName (int track, int step) const
+{
+    const auto name = "Track " + juce::String (track + 1) + " step " + juce::String (step + 1);
+    if (track < 0 || track >= sequence.tracks || step < 0 || step >= sequence.length())
+        return name;
+    if (isAudio (track))
+        return name + " audio";
+    const auto& cell = sequence.step (track, step);
+    return cell.on ? name + " on, velocity " + juce::String ((int) cell.vel) : name + " off";
+}
+} // namespace kelvo

@@ -120,6 +120,14 @@ public:
     /** The line under the rows: the track count, a drag's target or a refused drop's message. */
     juce::String statusText() const;
 
+    /** The grid as a table of cells for a screen reader: rows are the tracks, columns the steps
+        of the pattern, and a cell is named like "Track 2 step 5 on, velocity 116". */
+    int trackCount() const noexcept;
+    int stepCount() const noexcept;
+    juce::String cellName (int track, int step) const;
+    int selectedTrackIndex() const noexcept { return selectedTrack; }
+    int selectedStepIndex() const noexcept { return selectedStep; }
+
     /** One label of the ruler: at a step, spanning the steps to the next label. */
     struct RulerLabel
     {

@@ -96,3 +96,29 @@ TEST (GridLogic, ASoundOffersNoInsertionSlotWhenEveryTrackIsUsed)
             << c.tracks;
     }
 }
+
+TEST (GridLogic, CellsAreNamedForAScreenReader)
+{
+    GridHarness h (3, 32);
+    h.edit ([] (Sequence& s)
+    {
+        auto& on = s.writeStep (1, 4);
+        on.on = true;
+        on.vel = 116;
+        s.writeStep (0, 31).on = true;
+        s.writeStep (0, 30).vel = 50; // a velocity alone does not switch a step on
+        s.regions[2] = std::make_shared<AudioRegion>();
+    });
+    EXPECT_EQ (h.grid->trackCount(), 3);
+    EXPECT_EQ (h.grid->stepCount(), 32);
+
+    struct Case { int track, step; const char* name; };
+    for (auto [track, step, name] : { Case { 1, 4, "Track 2 step 5 on, velocity 116" },
+                                      Case { 0, 31, "Track 1 step 32 on, velocity 100" },
+                                      Case { 0, 30, "Track 1 step 31 off" },
+                                      Case { 0, 0, "Track 1 step 1 off" },
+                                      Case { 2, 4, "Track 3 step 5 audio" },
+                                      Case { 3, 0, "Track 4 step 1" },     // past the tracks
+                                      Case { 0, 32, "Track 1 step 33" } }) // past the pattern's end
+        EXPECT_EQ (h.grid->cellName (track, step), name) << track << " " << step;
+}
