@@ -202,7 +202,8 @@ TEST_F (StateKeeperTest, ADamagedFileIsSetAsideWithItsDateAndTheDefaultProgramSt
         const auto aside = others();
         ASSERT_EQ (aside.size(), 1);
         EXPECT_EQ (aside[0].getFileName(), "Kelvo Lab damaged 2026-12-24 21-05-09.state");
-        EXPECT_EQ (bytesOf (aside[0]), bytes);
+        // By contents: comparing an empty MemoryBlock passes a null pointer to memcmp.
+        EXPECT_EQ (bytesOf (aside[0]).toBase64Encoding(), bytes.toBase64Encoding());
         ASSERT_EQ (told.size(), 1);
         EXPECT_EQ (told[0], StateKeeper::damagedMessage (aside[0]));
 
