@@ -37,6 +37,7 @@ Surface::CopiedRow Surface::captureRow (bool withSettings) const
         row.region = sequence.regions[(size_t) t];
         row.lane = sequence.lanes[(size_t) t];
         row.cycle = sequence.cycle[(size_t) t];
+        row.output = sequence.outputs[(size_t) t];
         row.strip = readStrip (t, false);
     }
 
@@ -73,6 +74,7 @@ bool Surface::insertRow (int index, const CopiedRow& row)
         shift (s.regions, row.region);
         shift (s.lanes, row.lane);
         shift (s.cycle, row.cycle);
+        shift (s.outputs, row.output);
 
         for (int b = 0; b < limits::pages; ++b)
         {

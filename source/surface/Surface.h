@@ -118,13 +118,14 @@ public:
     // PadKeys.cpp, History.cpp, Clipboard.cpp, BlockClipboard.cpp, TrackMoves.cpp).
 
     /** One copied track: its 1,024 steps, and, for a whole-track copy, its clip region, sound,
-        cycle and mixer strip. `lane` -1 marks a copy of the steps only. */
+        cycle, output and mixer strip. `lane` -1 marks a copy of the steps only. */
     struct CopiedRow
     {
         std::array<Step, limits::steps> steps {};
         std::shared_ptr<const AudioRegion> region;
         int lane = -1;
         int cycle = 0;
+        int output = 0;
         std::array<float, params::perTrack> strip {};
     };
 

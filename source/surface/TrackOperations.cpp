@@ -51,6 +51,7 @@ int Surface::soundForNewTrack() const
 void Surface::clearSlot (Sequence& s, int track)
 {
     s.cycle[(size_t) track] = 0;
+    s.outputs[(size_t) track] = 0;
     for (int b = 0; b < limits::pages; ++b)
     {
         const auto& row = s.pages.read (b)[(size_t) track];
