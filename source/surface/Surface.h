@@ -372,6 +372,7 @@ public:
     /** The menus' items, and what choosing item `id` of a menu opened at `origin` does. */
     juce::PopupMenu editMenuItems (bool atGrid) const;
     void editMenuChosen (int id, MenuOrigin origin);
+    void setTrackOutput (int track, int output);
     juce::PopupMenu fillMenuItems() const;
     void fillMenuChosen (int id, MenuOrigin origin);
     juce::PopupMenu exportMenuItems() const;
