@@ -198,3 +198,22 @@ TEST (Outputs, RoutingNeverAllocatesOnTheAudioThread)
     EXPECT_EQ (calls.frees, 0);
     EXPECT_EQ (calls.locks, 0);
 }
+
+TEST (Outputs, AGrooveAuditionSilencesTheExtraOutputsToo)
+{
+    Outputs multi (true, toOut2);
+    ASSERT_TRUE (multi.processor->enableAllBuses());
+    Outputs audition (false);
+    audition.processor->prepareToPlay (48000.0, 512);
+    audition.processor->startTransport();
+
+    multi.processor->setGroovePreview (audition.processor.get());
+    const auto out = multi.render (32);
+    multi.processor->setGroovePreview (nullptr);
+
+    // After the 4 ms crossfade only the audition is heard: on Main, and nothing on Out 2, though
+    // the routed kick plays on.
+    EXPECT_GT (out.getMagnitude (0, 1000, out.getNumSamples() - 1000), 0.05f);
+    EXPECT_EQ (out.getMagnitude (2, 1000, out.getNumSamples() - 1000), 0.0f);
+    EXPECT_EQ (out.getMagnitude (3, 1000, out.getNumSamples() - 1000), 0.0f);
+}
