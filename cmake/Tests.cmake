@@ -102,6 +102,13 @@ if(TARGET kelvo_tests_lv2)
         KELVO_MULTI_LV2_BUNDLE="${KELVO_MULTI_LV2_BUNDLE}")
 endif()
 
+# A real host: Ardour's headless tool loads the multi-output plug-in's bundles (skipped without it).
+if(TARGET KelvoLabMulti_VST3 AND TARGET KelvoLabMulti_LV2)
+    add_test(NAME ardour-multi-outputs COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/ardour/multi-outputs.sh"
+        "${KELVO_MULTI_VST3_BUNDLE}" "${KELVO_MULTI_LV2_BUNDLE}")
+    set_tests_properties(ardour-multi-outputs PROPERTIES LABELS ardour SKIP_RETURN_CODE 77 TIMEOUT 800)
+endif()
+
 # The command-line tests run the built tools.
 if(TARGET kelvo_tests_tools AND TARGET kelvo_render)
     add_dependencies(kelvo_tests_tools kelvo_render)
