@@ -217,3 +217,19 @@ TEST (Outputs, AGrooveAuditionSilencesTheExtraOutputsToo)
     EXPECT_EQ (out.getMagnitude (2, 1000, out.getNumSamples() - 1000), 0.0f);
     EXPECT_EQ (out.getMagnitude (3, 1000, out.getNumSamples() - 1000), 0.0f);
 }
+
+TEST (Outputs, TheSingleOutputPluginKeepsTheRoutingItIgnores)
+{
+    // Factory program 0 with two tracks routed, in the real catalogue.
+    Processor multi (true);
+    multi.change ([] (Sequence& s) { s.outputs[0] = 1; s.outputs[2] = 15; }, true);
+    juce::MemoryBlock routed;
+    multi.getStateInformation (routed);
+
+    Processor single;
+    ASSERT_TRUE (single.restore (routed.getData(), (int) routed.getSize()));
+    EXPECT_EQ (single.snapshot().outputs[2], 15);
+    juce::MemoryBlock again;
+    single.getStateInformation (again);
+    EXPECT_EQ (again, routed) << "the same bytes back, so a preset moves freely between the plug-ins";
+}
