@@ -42,10 +42,16 @@ struct Engine
     juce::AudioBuffer<float> buffer { 2, blockSize };
     juce::MidiBuffer midi;
 
-    Engine()
+    /** With `multi`, the multi-output plug-in's processor with all 16 outputs switched on. */
+    explicit Engine (bool multi = false)
     {
         makeSureTheBankHasSounds (*bank);
-        processor = std::make_unique<Processor>();
+        processor = std::make_unique<Processor> (multi);
+        if (multi)
+        {
+            processor->enableAllBuses();
+            buffer.setSize (processor->getTotalNumOutputChannels(), blockSize);
+        }
     }
 
     void start()
@@ -164,6 +170,32 @@ void StressPattern (benchmark::State& state)
                                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (StressPattern)->Unit (benchmark::kMicrosecond);
+
+/** The default pattern on one output (0), and in the multi-output plug-in with all 16 outputs
+    live and its tracks spread over them (1): the routing's cost is the extra writes. */
+void RoutedOutputs (benchmark::State& state)
+{
+    const bool routed = state.range (0) != 0;
+    Engine engine (routed);
+    defaultPattern (*engine.processor);
+    if (routed)
+        engine.processor->change ([] (Sequence& s)
+        {
+            for (int t = 0; t < limits::tracks; ++t)
+                s.outputs[(size_t) t] = t % limits::outputs;
+        }, true);
+    engine.start();
+
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        engine.block();
+        ++blocks;
+    }
+    reportRealtime (state, blocks);
+    state.counters["outputs"] = routed ? limits::outputs : 1;
+}
+BENCHMARK (RoutedOutputs)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 /** One voice over one output sample: linear interpolation, envelope, gate; reading floats (a
     synthesised sound, argument 0) or 16-bit values with their gain (a recording, argument 1). */

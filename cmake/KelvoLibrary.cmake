@@ -74,8 +74,9 @@ target_link_libraries(kelvo
 file(GLOB_RECURSE KELVO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/source/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/source/*.S")
-# source/standalone/ belongs to the standalone app's target alone (cmake/Plugin.cmake).
-list(FILTER KELVO_SOURCES EXCLUDE REGEX "/source/standalone/")
+# source/standalone/ belongs to the standalone app's target alone, source/multi/ to the
+# multi-output plug-in's binaries (cmake/Plugin.cmake).
+list(FILTER KELVO_SOURCES EXCLUDE REGEX "/source/(standalone|multi)/")
 target_sources(kelvo PRIVATE ${KELVO_SOURCES})
 target_compile_options(kelvo PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 target_precompile_headers(kelvo PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_SOURCE_DIR}/source/JuceHeaders.h>")

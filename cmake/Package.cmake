@@ -1,5 +1,5 @@
 # What `cmake --install` and the Debian package (tools/package, made with CPack) hold: the VST3 and
-# LV2 bundles in lib/vst3 and lib/lv2, the standalone app as bin/kelvo-lab with its desktop entry,
+# LV2 bundles of both plug-ins in lib/vst3 and lib/lv2, the standalone app as bin/kelvo-lab with its desktop entry,
 # icons and AppStream metainfo, kelvo-render with its man page, and the licences and notices in
 # share/doc/kelvo-lab.
 
@@ -42,6 +42,13 @@ if(TARGET KelvoLab_VST3)
 endif()
 if(TARGET KelvoLab_LV2)
     install(DIRECTORY "${KELVO_LV2_BUNDLE}" DESTINATION lib/lv2 USE_SOURCE_PERMISSIONS)
+endif()
+# "Kelvo Lab Multi", the multi-output plug-in, beside it.
+if(TARGET KelvoLabMulti_VST3)
+    install(DIRECTORY "${KELVO_MULTI_VST3_BUNDLE}" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
+endif()
+if(TARGET KelvoLabMulti_LV2)
+    install(DIRECTORY "${KELVO_MULTI_LV2_BUNDLE}" DESTINATION lib/lv2 USE_SOURCE_PERMISSIONS)
 endif()
 if(TARGET KelvoLab_Standalone)
     install(PROGRAMS "${KELVO_ARTEFACTS}/Standalone/Kelvo Lab" DESTINATION bin RENAME kelvo-lab)

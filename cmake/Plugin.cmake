@@ -55,6 +55,61 @@ if(TARGET KelvoLab_LV2)
         VERBATIM)
 endif()
 
+# "Kelvo Lab Multi": the same system with 15 more stereo outputs to which tracks can be routed, as
+# a plug-in of its own (its own code and URI) so that "Kelvo Lab" stays exactly as hosts know it.
+# Its binaries link the same library; only JUCE's thin wrapper sources and the entry point
+# (source/multi/MultiEntry.cpp) are compiled for them. No standalone app: that keeps one output.
+set(KELVO_MULTI_LV2_URI "https://dasko.audio/plugins/kelvo-lab-multi")
+set(KELVO_MULTI_FORMATS ${KELVO_PLUGIN_FORMATS})
+list(FILTER KELVO_MULTI_FORMATS INCLUDE REGEX "^(VST3|LV2)$")
+if(KELVO_MULTI_FORMATS)
+    juce_add_plugin(KelvoLabMulti
+        PRODUCT_NAME "Kelvo Lab Multi"
+        COMPANY_NAME "Dasko Audio"
+        COMPANY_WEBSITE "https://dasko.audio"
+        COMPANY_EMAIL "support@dasko.audio"
+        VERSION 5.2.0
+        PLUGIN_MANUFACTURER_CODE Dsko
+        PLUGIN_CODE Kvlm
+        IS_SYNTH TRUE
+        NEEDS_MIDI_INPUT TRUE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        VST3_CATEGORIES Instrument Drum
+        LV2URI "${KELVO_MULTI_LV2_URI}"
+        FORMATS ${KELVO_MULTI_FORMATS}
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+    target_compile_definitions(KelvoLabMulti PUBLIC
+        JucePlugin_LV2URI="${KELVO_MULTI_LV2_URI}"
+        JUCE_VST3_CAN_REPLACE_VST2=0)
+    target_link_libraries(KelvoLabMulti PUBLIC kelvo)
+    if(TARGET kelvo_resources)
+        target_link_libraries(KelvoLabMulti PUBLIC kelvo_resources)
+    endif()
+    foreach(format IN LISTS KELVO_MULTI_FORMATS)
+        target_sources(KelvoLabMulti_${format} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/multi/MultiEntry.cpp")
+    endforeach()
+    if(TARGET KelvoLabMulti_LV2)
+        # The same layer around JUCE's LV2 wrapper as "Kelvo Lab"'s, and the same bundle completion.
+        target_link_options(KelvoLabMulti_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
+        if(NOT TARGET kelvo_lv2_banks)
+            add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
+            set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
+            kelvo_target(kelvo_lv2_banks)
+        endif()
+        add_dependencies(KelvoLabMulti_LV2 kelvo_lv2_banks)
+        add_custom_command(TARGET KelvoLabMulti_LV2 POST_BUILD
+            COMMAND kelvo_lv2_banks "$<TARGET_FILE_DIR:KelvoLabMulti_LV2>" "${KELVO_MULTI_LV2_URI}"
+            VERBATIM)
+    endif()
+    if(KELVO_SANITIZER AND TARGET KelvoLabMulti_VST3)
+        target_link_options(KelvoLabMulti_VST3 PRIVATE -Wl,-z,undefs)
+    endif()
+endif()
+set(KELVO_MULTI_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLabMulti_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab Multi.vst3")
+set(KELVO_MULTI_LV2_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLabMulti_artefacts/${CMAKE_BUILD_TYPE}/LV2/Kelvo Lab Multi.lv2")
+
 # The standalone app's own code: what reaches into the framework's standalone wrapper.
 if(TARGET KelvoLab_Standalone)
     target_sources(KelvoLab_Standalone PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/standalone/StandaloneDevices.cpp"

@@ -92,16 +92,25 @@ endforeach()
 # the plug-in's heap calls with the interposer of the core tests, which the loaded bundle reaches
 # only when the executable exports it.
 if(TARGET kelvo_tests_host)
-    add_dependencies(kelvo_tests_host KelvoLab_VST3)
+    add_dependencies(kelvo_tests_host KelvoLab_VST3 KelvoLabMulti_VST3)
+    target_compile_definitions(kelvo_tests_host PRIVATE KELVO_MULTI_VST3_BUNDLE="${KELVO_MULTI_VST3_BUNDLE}")
     target_sources(kelvo_tests_host PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests/core/AllocationCounter.cpp")
     set_target_properties(kelvo_tests_host PROPERTIES ENABLE_EXPORTS ON)
 endif()
 
 # The LV2 test loads the built LV2 bundle through lilv.
 if(TARGET kelvo_tests_lv2)
-    add_dependencies(kelvo_tests_lv2 KelvoLab_LV2)
+    add_dependencies(kelvo_tests_lv2 KelvoLab_LV2 KelvoLabMulti_LV2)
     target_link_libraries(kelvo_tests_lv2 PRIVATE PkgConfig::KELVO_LILV)
-    target_compile_definitions(kelvo_tests_lv2 PRIVATE KELVO_LV2_BUNDLE="${KELVO_LV2_BUNDLE}")
+    target_compile_definitions(kelvo_tests_lv2 PRIVATE KELVO_LV2_BUNDLE="${KELVO_LV2_BUNDLE}"
+        KELVO_MULTI_LV2_BUNDLE="${KELVO_MULTI_LV2_BUNDLE}")
+endif()
+
+# A real host: Ardour's headless tool loads the multi-output plug-in's bundles (skipped without it).
+if(TARGET KelvoLabMulti_VST3 AND TARGET KelvoLabMulti_LV2)
+    add_test(NAME ardour-multi-outputs COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/ardour/multi-outputs.sh"
+        "${KELVO_MULTI_VST3_BUNDLE}" "${KELVO_MULTI_LV2_BUNDLE}")
+    set_tests_properties(ardour-multi-outputs PROPERTIES LABELS ardour SKIP_RETURN_CODE 77 TIMEOUT 800)
 endif()
 
 # The command-line tests run the built tools.

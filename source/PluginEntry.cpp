@@ -1,10 +1,8 @@
-#include "core/Lv2Catch.h"
-#include "core/Processor.h"
+#include "PluginEntry.h"
 
-// The plug-in entry point that JUCE's wrappers call; the host owns the returned processor.
+// The entry point that JUCE's wrappers call in "Kelvo Lab"'s binaries; the multi-output
+// plug-in's binaries link their own (source/multi/MultiEntry.cpp) in its place.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    auto* processor = new kelvo::Processor();
-    kelvo::Lv2Catch::made (*processor);
-    return processor;
+    return kelvo::makePlugin (false);
 }

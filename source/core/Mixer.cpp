@@ -55,17 +55,28 @@ void Processor::updateStripTargets() noexcept
 
 /** Every track that sounded in this sub-block goes through its strip into the buses; the ramps
     of the others advance as if they had. */
-void Processor::mixTracks (int length) noexcept
+void Processor::mixTracks (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
     for (int i = 0; i < soundingCount; ++i)
     {
         const auto t = soundingTracks[(size_t) i];
         const auto offset = (size_t) t * subBlockLength;
         const bool clip = clipSounding[(size_t) t];
+
+        // A track on an output of its own leaves the main mix there; one whose output is off
+        // stays in the main mix.
+        float* dryLeft = nullptr;
+        float* dryRight = nullptr;
+        if (const auto channel = outputChannel (t); channel > 0)
+        {
+            dryLeft = buffer.getWritePointer (channel, start);
+            dryRight = buffer.getWritePointer (channel + 1, start);
+        }
+
         strips[(size_t) t].mix (voiceSums.data() + offset,
                                 clip ? clipSumsLeft.data() + offset : nullptr,
                                 clip ? clipSumsRight.data() + offset : nullptr,
-                                length, buses);
+                                length, buses, dryLeft, dryRight);
     }
 
     for (int t = 0; t < stripCount; ++t)

@@ -102,6 +102,7 @@ void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     }
 
     pickUpEdits();
+    routeOutputs (buffer.getNumChannels());
     if (wrapperType == wrapperType_LV2)
         lv2Transport.beginBlock (length, sampleRate, (double) fx (params::bpm));
     decideClock (length);
@@ -173,7 +174,7 @@ void Processor::renderSubBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     while (voiceCount > 0 && voices[(size_t) voiceCount - 1].isFree())
         --voiceCount;
 
-    mixTracks (length);
+    mixTracks (buffer, start, length);
     renderBrowserPreview (browserSignal.data(), length);
     renderOutput (buffer, start, length);
 }

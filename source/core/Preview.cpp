@@ -156,6 +156,7 @@ void Processor::monitorPreview (juce::AudioBuffer<float>& buffer) noexcept
         const auto length = std::min (subBlockLength, total - start);
         auto* left = buffer.getWritePointer (0, start);
         auto* right = buffer.getWritePointer (1, start);
+        const auto fadeBefore = auditionFade;
 
         if (active)
         {
@@ -184,6 +185,11 @@ void Processor::monitorPreview (juce::AudioBuffer<float>& buffer) noexcept
                 right[i] += (auditionLast[1] - right[i]) * auditionFade;
             }
         }
+
+        // The extra outputs of the multi-output plug-in fall silent with the same crossfade, so
+        // the audition is all that is heard.
+        for (int c = 2; c < buffer.getNumChannels(); ++c)
+            buffer.applyGainRamp (c, start, length, 1.0f - fadeBefore, 1.0f - auditionFade);
     }
 }
 

@@ -14,10 +14,11 @@ namespace
     }
 }
 
-Processor::Processor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+Processor::Processor (bool multi)
+    : juce::AudioProcessor (outputBuses (multi)),
       hold (wrapperType == wrapperType_LV2 || wrapperType == wrapperType_VST3),
-      parameters (*this, nullptr, "Controls", layout())
+      parameters (*this, nullptr, "Controls", layout()),
+      multiOutput (multi)
 {
     hold.release();
 
@@ -62,15 +63,10 @@ Processor::~Processor()
     hold.take(); // released once the parameters are gone
 }
 
-const juce::String Processor::getName() const { return "Kelvo Lab"; }
+const juce::String Processor::getName() const { return multiOutput ? "Kelvo Lab Multi" : "Kelvo Lab"; }
 
 void Processor::releaseResources() {}
 
-bool Processor::isBusesLayoutSupported (const BusesLayout& layout) const
-{
-    return layout.getMainInputChannelSet().isDisabled()
-        && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
-}
 
 //==================================================================================================
 void Processor::prepareSounds (const Sequence& sequence) const

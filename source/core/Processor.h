@@ -32,8 +32,20 @@ class JackClock;
 class Processor : public juce::AudioProcessor
 {
 public:
-    Processor();
+    /** The processor of the single-output plug-in, or with `multiOutput` that of the
+        multi-output one: the main output and 15 more stereo outputs the host may switch on. */
+    explicit Processor (bool multiOutput = false);
     ~Processor() override;
+
+    /** True for the multi-output plug-in's processor. */
+    bool hasExtraOutputs() const noexcept { return multiOutput; }
+
+    /** The names of the outputs: "Main", then "Out 2".."Out 16". */
+    static juce::String outputName (int output);
+
+private:
+    static BusesProperties outputBuses (bool multiOutput);
+public:
 
     //==============================================================================================
     const juce::String getName() const override;
@@ -236,7 +248,8 @@ private:
     void startAndRecord (int track, int note, int velocity, int sampleInBlock, int gate, bool noteTracked, bool pad) noexcept;
     void renderSources (int start, int from, int to) noexcept;
     void renderAudioTracks (int start, int from, int to) noexcept;
-    void mixTracks (int length) noexcept;
+    void routeOutputs (int bufferChannels) noexcept;
+    void mixTracks (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     void renderBrowserPreview (float* out, int length) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     void publish (int blockLength) noexcept;
@@ -274,6 +287,15 @@ private:
 
     //==============================================================================================
     // The engine (audio thread).
+    const bool multiOutput;
+    // The buffer channel of each output's left channel this block; 0 (the main output's) for
+    // the main output and for outputs that are off, whose tracks play on the main output.
+    std::array<int, limits::outputs> outputChannels {};
+    int outputChannel (int track) const noexcept
+    {
+        return track < live.tracks ? outputChannels[(size_t) juce::jlimit (0, limits::outputs - 1, live.outputs[(size_t) track])] : 0;
+    }
+
     double sampleRate = 48000.0;
     Lv2Transport lv2Transport; // the play head under the LV2 wrapper
     double position = 0.0; // steps since the start of the run

@@ -45,7 +45,8 @@ void TrackStrip::skip (int count) noexcept
     cross.advance (count);
 }
 
-void TrackStrip::mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses) noexcept
+void TrackStrip::mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses,
+                      float* dryLeft, float* dryRight) noexcept
 {
     if (! gate.isRamping() && gate.value() == 0.0f)
     {
@@ -118,12 +119,23 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
 
     auto sendsSomething = [] (const Ramp& r) { return r.isRamping() || r.value() != 0.0f; };
 
-    for (int i = 0; i < count; ++i)
+    if (dryLeft != nullptr && dryRight != nullptr)
     {
-        buses.dry[0][(size_t) i] += outL[(size_t) i];
-        buses.dry[1][(size_t) i] += outR[(size_t) i];
+        for (int i = 0; i < count; ++i)
+        {
+            dryLeft[i] += outL[(size_t) i];
+            dryRight[i] += outR[(size_t) i];
+        }
     }
-    buses.dryUsed = true;
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            buses.dry[0][(size_t) i] += outL[(size_t) i];
+            buses.dry[1][(size_t) i] += outR[(size_t) i];
+        }
+        buses.dryUsed = true;
+    }
 
     // The drive-to-room bus carries the signal scaled by both the drive and the room send.
     auto& drive = sends[MixBuses::drive];

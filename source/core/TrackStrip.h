@@ -27,8 +27,11 @@ struct TrackStrip
     void skip (int count) noexcept;
 
     /** Mixes `count` samples of this track into the buses: `mono` (the voices, may be null) is
-        added to both channels of `clipLeft`/`clipRight` (the audio clip, may be null). */
-    void mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses) noexcept;
+        added to both channels of `clipLeft`/`clipRight` (the audio clip, may be null). With
+        `dryLeft`/`dryRight` the dry signal is added there (an output of its own) instead of to
+        the dry bus; the sends feed the send buses either way. */
+    void mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses,
+              float* dryLeft = nullptr, float* dryRight = nullptr) noexcept;
 };
 
 } // namespace kelvo

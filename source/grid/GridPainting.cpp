@@ -111,7 +111,7 @@ std::uint64_t StepGrid::soundRowKey (int track, juce::Colour shade, juce::Colour
 {
     ui::Key key;
     key.add (track).add ((std::uint64_t) shade.getARGB()).add ((std::uint64_t) colour.getARGB()).add (silenced)
-       .add (track == selectedTrack ? selectedStep : -1).add (sequence.cycle[(size_t) track]).add (trackName (track))
+       .add (track == selectedTrack ? selectedStep : -1).add (sequence.cycle[(size_t) track]).add (outputLabel (track)).add (trackName (track))
        .add (shown.firstStep).add (shown.visibleSteps).add (right).add (sequence.length());
     const auto last = std::min (sequence.length(), shown.firstStep + shown.visibleSteps);
     for (int s = shown.firstStep; s < last; ++s)
@@ -227,10 +227,20 @@ void StepGrid::paintHeader (juce::Graphics& g, int r, int track, juce::Colour co
         ui::label (g, juce::String (cycle) + " st", { 30.0f, top + 1.0f, 36.0f, 16.0f }, 10.0f, ui::muted, false,
                    juce::Justification::centredLeft);
 
+    if (const auto output = outputLabel (track); output.isNotEmpty())
+        ui::label (g, output, { nameWidth - 16.0f, top + 1.0f, 24.0f, 16.0f }, 10.0f, ui::muted, true,
+                   juce::Justification::centredRight);
+
     g.setColour (silenced ? ui::muted : ui::ink);
     g.setFont (nameFont());
     g.drawText (fitName (trackName (track)), juce::Rectangle<float> (8.0f, top + 17.0f, nameWidth, 16.0f),
                 juce::Justification::centredLeft, false);
+}
+
+juce::String StepGrid::outputLabel (int track) const
+{
+    const auto output = processor.hasExtraOutputs() ? sequence.outputs[(size_t) track] : 0;
+    return output > 0 ? juce::String (output + 1) : juce::String();
 }
 
 juce::String StepGrid::trackName (int track) const

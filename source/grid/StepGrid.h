@@ -230,6 +230,9 @@ private:
     void paintOverview (juce::Graphics&) const;
     void paintStatus (juce::Graphics&) const;
     juce::String trackName (int track) const;
+    /** The output a track is routed to, "2".."16", or empty for the main output (and always in
+        the single-output plug-in). */
+    juce::String outputLabel (int track) const;
     /** The clip's extent in steps on the timeline (0 without media). */
     double clipSteps (int track) const;
 

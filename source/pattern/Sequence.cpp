@@ -79,6 +79,7 @@ void Sequence::copyPlainFieldsFrom (const Sequence& o) noexcept
     swing = o.swing;
     midiBank = o.midiBank;
     cycle = o.cycle;
+    outputs = o.outputs;
     loopBlock = o.loopBlock;
     host = o.host;
     midiOnly = o.midiOnly;

@@ -43,6 +43,7 @@ namespace limits
     constexpr int stepsPerPage = 16;
     constexpr int steps = pages * stepsPerPage; // 1,024
     constexpr int pads = 16;
+    constexpr int outputs = 16; // stereo outputs of the multi-output plug-in: the main one and 15 more
 }
 
 /** One block of 16 steps for every track at once, indexed [track][slot]. */
@@ -92,6 +93,10 @@ struct Sequence
     int swing = 0;
     int midiBank = 0;
     std::array<int, limits::tracks> cycle {};
+    /** Where each track's mix leaves: 0 the main output, 1..15 the extra outputs "Out 2".."Out 16"
+        (used by the multi-output plug-in; the single-output one keeps the values but plays every
+        track on its one output). */
+    std::array<int, limits::tracks> outputs {};
     bool loopBlock = false;
     bool host = true;
     bool midiOnly = false;

@@ -141,6 +141,10 @@ juce::ValueTree pack (const Sequence& s, const Bank& bank)
         const auto known = lane >= 0 && (size_t) lane < bank.sounds.size();
         tree.setProperty (indexed ("lane", t), known ? bank.sounds[(size_t) lane].name : juce::String(), nullptr);
     }
+    // Optional: a track on the main output writes nothing, so older readers see what they know.
+    for (int t = 0; t < tracks; ++t)
+        if (const auto output = s.outputs[(size_t) t]; output > 0 && output < limits::outputs)
+            tree.setProperty (indexed ("output", t), output, nullptr);
 
     for (int block = 0; block < limits::pages; ++block)
     {
@@ -201,6 +205,8 @@ bool unpack (const juce::ValueTree& tree, const Bank& bank, Sequence& target, ju
         if (const auto* name = tree.getPropertyPointer (indexed ("lane", t)))
             if (const auto index = bank.find (name->toString()); index >= 0)
                 s.lanes[(size_t) t] = index;
+    for (int t = 0; t < s.tracks; ++t)
+        s.outputs[(size_t) t] = readInt (tree, indexed ("output", t), 0, 0, limits::outputs - 1);
 
     for (const auto& child : tree)
     {

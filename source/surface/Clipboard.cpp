@@ -38,6 +38,7 @@ Surface::CopiedRow Surface::captureRow (bool withSettings) const
         row.lane = sequence.lanes[(size_t) t];
         row.userSound = sequence.userSounds[(size_t) t];
         row.cycle = sequence.cycle[(size_t) t];
+        row.output = sequence.outputs[(size_t) t];
         row.strip = readStrip (t, false);
     }
 
@@ -75,6 +76,7 @@ bool Surface::insertRow (int index, const CopiedRow& row)
         shift (s.lanes, row.lane);
         shift (s.userSounds, row.userSound);
         shift (s.cycle, row.cycle);
+        shift (s.outputs, row.output);
 
         for (int b = 0; b < limits::pages; ++b)
         {

@@ -14,6 +14,7 @@ enum class Command : int
     duplicateTrack = 38, loadSoundFile = 39,
     undo = 40, redo = 41, moveUp = 42, moveDown = 43, deleteTrack = 44,
     copyTrack = 50, copySteps = 51, cutTrack = 52, pasteTrack = 53,
+    outputFirst = 60, // 60..75: the track's output (the multi-output plug-in's)
     evolve = 90,
     inspireFirst = 1000
 };

@@ -61,6 +61,13 @@ juce::PopupMenu Surface::editMenuItems (bool atGrid) const
     track.addSeparator();
     track.addItem (menuId (Command::moveUp), "Move track up", t > 0);
     track.addItem (menuId (Command::moveDown), "Move track down", t + 1 < tracks);
+    if (processor.hasExtraOutputs() && t >= 0 && t < limits::tracks)
+    {
+        juce::PopupMenu outputs;
+        for (int o = 0; o < limits::outputs; ++o)
+            outputs.addItem (menuId (Command::outputFirst) + o, Processor::outputName (o), true, sequence.outputs[(size_t) t] == o);
+        track.addSubMenu ("Output", outputs);
+    }
     if (! audio)
     {
         juce::PopupMenu tools;
@@ -130,6 +137,12 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
         default: break;
     }
 
+    if (const int output = id - menuId (Command::outputFirst); output >= 0 && output < limits::outputs)
+    {
+        setTrackOutput (selectedTrack, output);
+        return;
+    }
+
     if (command == Command::evolve)
     {
         remember (0, 0);
@@ -169,6 +182,16 @@ void Surface::editMenuChosen (int id, MenuOrigin origin)
         }
         sync();
     }
+}
+
+// Routes a track to an output of the multi-output plug-in, as one undoable edit.
+void Surface::setTrackOutput (int track, int output)
+{
+    if (track < 0 || track >= sequence.tracks || sequence.outputs[(size_t) track] == output)
+        return;
+    remember (track, track + 1);
+    edit ([track, output] (Sequence& s) { s.outputs[(size_t) track] = output; });
+    sync();
 }
 
 // A copy of the editing block becomes a new last block, which is then edited; a short last

@@ -121,6 +121,7 @@ void Surface::clearPattern()
         s.pages.slots.fill (nullptr);
         s.pages.stamps.fill (0);
         s.cycle.fill (0);
+        s.outputs.fill (0);
         s.loopBlock = false;
         s.swing = 0;
         s.midiBank = 0;

@@ -121,7 +121,7 @@ public:
     // PadKeys.cpp, History.cpp, Clipboard.cpp, BlockClipboard.cpp, TrackMoves.cpp).
 
     /** One copied track: its 1,024 steps, and, for a whole-track copy, its clip region, sound,
-        cycle and mixer strip. `lane` -1 marks a copy of the steps only. */
+        cycle, output and mixer strip. `lane` -1 marks a copy of the steps only. */
     struct CopiedRow
     {
         std::array<Step, limits::steps> steps {};
@@ -129,6 +129,7 @@ public:
         std::shared_ptr<const UserSound> userSound; // in place of the lane's sound
         int lane = -1;
         int cycle = 0;
+        int output = 0;
         std::array<float, params::perTrack> strip {};
     };
 
@@ -427,6 +428,7 @@ public:
     /** The menus' items, and what choosing item `id` of a menu opened at `origin` does. */
     juce::PopupMenu editMenuItems (bool atGrid) const;
     void editMenuChosen (int id, MenuOrigin origin);
+    void setTrackOutput (int track, int output);
     juce::PopupMenu fillMenuItems() const;
     void fillMenuChosen (int id, MenuOrigin origin);
     juce::PopupMenu exportMenuItems() const;

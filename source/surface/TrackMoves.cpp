@@ -24,6 +24,7 @@ namespace
         moveEntry (s.lanes, from, to);
         moveEntry (s.userSounds, from, to);
         moveEntry (s.cycle, from, to);
+        moveEntry (s.outputs, from, to);
         for (int b = 0; b < limits::pages; ++b)
             if (s.pages.slots[(size_t) b] != nullptr)
                 moveEntry (s.pages[b], from, to);
@@ -65,6 +66,7 @@ void Surface::moveOrRemoveTrack (int delta)
             seq.lanes[(size_t) last] = 0;
             seq.userSounds[(size_t) last] = nullptr;
             seq.cycle[(size_t) last] = 0;
+            seq.outputs[(size_t) last] = 0;
             for (int b = 0; b < limits::pages; ++b)
                 if (seq.pages.slots[(size_t) b] != nullptr)
                     seq.pages[b][(size_t) last].fill (Step {});

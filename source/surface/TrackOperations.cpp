@@ -64,6 +64,7 @@ void Surface::clearSlot (Sequence& s, int track)
 {
     s.cycle[(size_t) track] = 0;
     s.userSounds[(size_t) track] = nullptr;
+    s.outputs[(size_t) track] = 0;
     for (int b = 0; b < limits::pages; ++b)
     {
         const auto& row = s.pages.read (b)[(size_t) track];

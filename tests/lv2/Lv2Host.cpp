@@ -18,6 +18,7 @@ namespace kelvo::lv2host
 namespace
 {
     constexpr auto pluginUri = "https://dasko.audio/plugins/kelvo-lab";
+    constexpr auto multiUri = "https://dasko.audio/plugins/kelvo-lab-multi";
 
     /** The process's URI map: the plug-in maps from its own threads too. */
     class UriMap
@@ -58,25 +59,34 @@ namespace
     {
         LilvWorld* world = lilv_world_new();
         const LilvPlugin* plugin = nullptr;
+        const LilvPlugin* multiPlugin = nullptr;
 
         World()
         {
-            auto* bundle = lilv_new_file_uri (world, nullptr, KELVO_LV2_BUNDLE "/");
+            plugin = load (KELVO_LV2_BUNDLE "/", pluginUri);
+            multiPlugin = load (KELVO_MULTI_LV2_BUNDLE "/", multiUri);
+        }
+
+        const LilvPlugin* load (const char* path, const char* uriText)
+        {
+            auto* bundle = lilv_new_file_uri (world, nullptr, path);
             lilv_world_load_bundle (world, bundle);
             lilv_node_free (bundle);
-            auto* uri = lilv_new_uri (world, pluginUri);
-            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+            auto* uri = lilv_new_uri (world, uriText);
+            const auto* found = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
             lilv_node_free (uri);
+            return found;
         }
 
         ~World() { lilv_world_free (world); }
 
-        std::uint32_t portIndex (const char* symbol) const
+        std::uint32_t portIndex (const char* symbol, bool multi = false) const
         {
+            const auto* p = multi ? multiPlugin : plugin;
             auto* node = lilv_new_string (world, symbol);
-            const auto* port = lilv_plugin_get_port_by_symbol (plugin, node);
+            const auto* port = lilv_plugin_get_port_by_symbol (p, node);
             lilv_node_free (node);
-            return port != nullptr ? lilv_port_get_index (plugin, port) : UINT32_MAX;
+            return port != nullptr ? lilv_port_get_index (p, port) : UINT32_MAX;
         }
     };
 
@@ -91,28 +101,30 @@ namespace
 LV2_URID urid (const char* uri) { return uriMap().map (uri); }
 const LV2_URID_Map& uridMap() { return uriMap().mapFeature; }
 LilvWorld* lilvWorld() { return world().world; }
-const LilvPlugin* lilvPlugin() { return world().plugin; }
+const LilvPlugin* lilvPlugin (bool multi) { return multi ? world().multiPlugin : world().plugin; }
 
-LilvState* stateFrom (const void* processorState, std::size_t size)
+LilvState* stateFrom (const void* processorState, std::size_t size, bool multi)
 {
+    const std::string uri = multi ? multiUri : pluginUri;
     const auto text = juce::MemoryBlock (processorState, size).toBase64Encoding();
     const auto ttl = std::string ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                   "<urn:kelvo:saved> a pset:Preset ;\n"
-                                  "    lv2:appliesTo <") + pluginUri + "> ;\n"
-                   + "    state:state [ <" + pluginUri + ":StateString> \"" + text.toStdString() + "\" ] .\n";
+                                  "    lv2:appliesTo <") + uri + "> ;\n"
+                   + "    state:state [ <" + uri + ":StateString> \"" + text.toStdString() + "\" ] .\n";
     return lilv_state_new_from_string (world().world, &uriMap().mapFeature, ttl.c_str());
 }
 
 //==================================================================================================
-Plugin::Plugin (double sampleRate, int maximumBlockIn, std::size_t eventBytesIn)
+Plugin::Plugin (double sampleRate, int maximumBlockIn, std::size_t eventBytesIn, bool multi, int connectedChannels)
     : maximumBlock (maximumBlockIn), eventBytes (eventBytesIn),
       input (256 * 1024 / 8), output (eventBytesIn / 8),
       audioLeft ((size_t) maximumBlockIn), audioRight ((size_t) maximumBlockIn)
 {
     auto& w = world();
-    if (w.plugin == nullptr)
+    const auto* plugin = multi ? w.multiPlugin : w.plugin;
+    if (plugin == nullptr)
         return;
 
     auto& uris = uriMap();
@@ -130,19 +142,29 @@ Plugin::Plugin (double sampleRate, int maximumBlockIn, std::size_t eventBytesIn)
     const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
 
-    instance = lilv_plugin_instantiate (w.plugin, sampleRate, features);
+    instance = lilv_plugin_instantiate (plugin, sampleRate, features);
     if (instance == nullptr)
         return;
 
-    inputPort = w.portIndex ("in");
-    outputPort = w.portIndex ("out");
-    lilv_instance_connect_port (instance, w.portIndex ("audio_out_1"), audioLeft.data());
-    lilv_instance_connect_port (instance, w.portIndex ("audio_out_2"), audioRight.data());
+    inputPort = w.portIndex ("in", multi);
+    outputPort = w.portIndex ("out", multi);
+    if (multi)
+    {
+        audio.assign ((size_t) connectedChannels, std::vector<float> ((size_t) maximumBlockIn));
+        channels.resize ((size_t) connectedChannels);
+        for (int c = 0; c < connectedChannels; ++c)
+            lilv_instance_connect_port (instance, w.portIndex (("audio_out_" + std::to_string (c + 1)).c_str(), true), audio[(size_t) c].data());
+    }
+    else
+    {
+        lilv_instance_connect_port (instance, w.portIndex ("audio_out_1"), audioLeft.data());
+        lilv_instance_connect_port (instance, w.portIndex ("audio_out_2"), audioRight.data());
+    }
     lilv_instance_connect_port (instance, inputPort, input.data());
     lilv_instance_connect_port (instance, outputPort, output.data());
-    lilv_instance_connect_port (instance, w.portIndex ("latency"), &latency);
-    lilv_instance_connect_port (instance, w.portIndex ("freeWheeling"), &freeWheeling);
-    lilv_instance_connect_port (instance, w.portIndex ("enabled"), &enabled);
+    lilv_instance_connect_port (instance, w.portIndex ("latency", multi), &latency);
+    lilv_instance_connect_port (instance, w.portIndex ("freeWheeling", multi), &freeWheeling);
+    lilv_instance_connect_port (instance, w.portIndex ("enabled", multi), &enabled);
     lilv_instance_activate (instance);
 }
 
@@ -205,6 +227,16 @@ void Plugin::writeEvents (const std::optional<Position>& position)
         if (position->beatsPerMinute) { key (LV2_TIME__beatsPerMinute); lv2_atom_forge_float (&forge, *position->beatsPerMinute); }
         lv2_atom_forge_pop (&forge, &object);
     }
+
+    // Notes last, in time order after the frame-0 events.
+    for (const auto& [key, frame] : notes)
+    {
+        const std::uint8_t bytes[] { 0x99, (std::uint8_t) key, 100 };
+        lv2_atom_forge_frame_time (&forge, frame);
+        lv2_atom_forge_atom (&forge, sizeof (bytes), uris.map ("http://lv2plug.in/ns/ext/midi#MidiEvent"));
+        lv2_atom_forge_write (&forge, bytes, sizeof (bytes));
+    }
+    notes.clear();
     lv2_atom_forge_pop (&forge, &sequence);
 
     // The output sequence: its size says how much the plug-in may write.
@@ -220,6 +252,14 @@ void Plugin::run (int length, const std::optional<Position>& position)
     writeEvents (position);
     lilv_instance_run (instance, (std::uint32_t) length);
     readEvents();
+    if (! audio.empty())
+    {
+        for (size_t c = 0; c < audio.size(); ++c)
+            channels[c].insert (channels[c].end(), audio[c].begin(), audio[c].begin() + length);
+        left.insert (left.end(), audio[0].begin(), audio[0].begin() + length);
+        right.insert (right.end(), audio[1].begin(), audio[1].begin() + length);
+        return;
+    }
     left.insert (left.end(), audioLeft.begin(), audioLeft.begin() + length);
     right.insert (right.end(), audioRight.begin(), audioRight.begin() + length);
 }

@@ -37,22 +37,25 @@ struct Position
 LV2_URID urid (const char* uri);
 const LV2_URID_Map& uridMap();
 
-/** The lilv world holding the built bundle, and its plug-in (null when missing). */
+/** The lilv world holding the built bundles, and the plug-in of one (null when missing):
+    "Kelvo Lab", or with `multi` "Kelvo Lab Multi". */
 LilvWorld* lilvWorld();
-const LilvPlugin* lilvPlugin();
+const LilvPlugin* lilvPlugin (bool multi = false);
 
 /** A state that restores the plug-in from `processorState` (what its processor's
     getStateInformation wrote), as a host restores a saved project. */
-LilvState* stateFrom (const void* processorState, std::size_t size);
+LilvState* stateFrom (const void* processorState, std::size_t size, bool multi = false);
 
 /** One instance of the built bundle's plug-in at `sampleRate`, accepting blocks up to
     `maximumBlock` samples, with every output sample it rendered. Like Ardour, the host keeps a
     copy of the plug-in's properties, learnt from the patch:Set messages the plug-in sends; the
-    event output holds `eventBytes` bytes. */
+    event output holds `eventBytes` bytes. With `multi` it is "Kelvo Lab Multi", of whose audio
+    outputs the first `connectedChannels` are connected (the others left unconnected). */
 class Plugin
 {
 public:
-    Plugin (double sampleRate, int maximumBlock, std::size_t eventBytes = 256 * 1024);
+    Plugin (double sampleRate, int maximumBlock, std::size_t eventBytes = 256 * 1024, bool multi = false,
+            int connectedChannels = 32);
     ~Plugin();
     Plugin (const Plugin&) = delete;
     Plugin& operator= (const Plugin&) = delete;
@@ -71,10 +74,14 @@ public:
     /** Sends a patch:Set in the next block, and keeps the value as the host's. */
     void set (LV2_URID property, float value) { sets.emplace_back (property, value); properties[property] = value; }
 
+    /** Sends a MIDI note-on of `key` on channel 10 at frame `frame` of the next block. */
+    void play (int key, int frame = 0) { notes.emplace_back (key, frame); }
+
     /** Restores `state` into the instance (a preset, or a saved project's state). */
     void restore (const LilvState* state);
 
     std::vector<float> left, right;
+    std::vector<std::vector<float>> channels; // the multi-output plug-in's: every connected channel
 
     /** The host's copy of the properties, and what the last block's output held. */
     std::map<LV2_URID, float> properties;
@@ -91,6 +98,8 @@ private:
     std::size_t eventBytes;
     std::vector<LV2_URID> asks;
     std::vector<std::pair<LV2_URID, float>> sets;
+    std::vector<std::pair<int, int>> notes;
+    std::vector<std::vector<float>> audio; // the multi-output plug-in's channel buffers
     LV2_Atom_Forge forge {};
     std::vector<std::uint64_t> input, output; // 64-bit words: atoms are 8-byte aligned
     std::vector<float> audioLeft, audioRight;

@@ -28,6 +28,10 @@ usr/lib/vst3/Kelvo Lab.vst3/Contents/x86_64-linux/Kelvo Lab.so
 usr/lib/lv2/Kelvo Lab.lv2/manifest.ttl
 usr/lib/lv2/Kelvo Lab.lv2/dsp.ttl
 usr/lib/lv2/Kelvo Lab.lv2/libKelvo Lab.so
+usr/lib/vst3/Kelvo Lab Multi.vst3/Contents/x86_64-linux/Kelvo Lab Multi.so
+usr/lib/lv2/Kelvo Lab Multi.lv2/manifest.ttl
+usr/lib/lv2/Kelvo Lab Multi.lv2/dsp.ttl
+usr/lib/lv2/Kelvo Lab Multi.lv2/libKelvo Lab Multi.so
 usr/share/applications/audio.dasko.KelvoLab.desktop
 usr/share/metainfo/audio.dasko.KelvoLab.metainfo.xml
 usr/share/icons/hicolor/scalable/apps/audio.dasko.KelvoLab.svg

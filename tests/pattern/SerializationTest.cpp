@@ -102,6 +102,7 @@ void expectSameContent (const Sequence& a, const Sequence& b)
     {
         EXPECT_EQ (a.lanes[(size_t) t], b.lanes[(size_t) t]) << t;
         EXPECT_EQ (a.cycle[(size_t) t], b.cycle[(size_t) t]) << t;
+        EXPECT_EQ (a.outputs[(size_t) t], b.outputs[(size_t) t]) << t;
         EXPECT_EQ (a.regions[(size_t) t] == nullptr, b.regions[(size_t) t] == nullptr) << t;
         for (int block = 0; block < limits::pages; ++block)
             for (int i = 0; i < limits::stepsPerPage; ++i)
@@ -197,6 +198,41 @@ TEST (Serialization, PropertiesAreWrittenInOrder)
     EXPECT_EQ (names.joinIntoString (","), "title,count,bar,program,loopBlock,host,midiOnly,padMidi,swing,midiBank,"
                                            "cycle0,cycle1,tracks,length,rangeStart,rangeEnd,lane0,lane1");
     EXPECT_EQ (tree.getNumChildren(), 0);
+}
+
+TEST (Serialization, TrackOutputsAreOptionalAttributes)
+{
+    Sequence s;
+    s.tracks = 4;
+    s.outputs[1] = 1;  // "Out 2"
+    s.outputs[3] = 15; // "Out 16"
+    s.outputs[5] = 7;  // a track not in use: dropped
+    const auto tree = pack (s, testBank());
+
+    EXPECT_FALSE (tree.hasProperty ("output0")) << "the main output is not written";
+    EXPECT_EQ ((int) tree["output1"], 1);
+    EXPECT_FALSE (tree.hasProperty ("output2"));
+    EXPECT_EQ ((int) tree["output3"], 15);
+    EXPECT_FALSE (tree.hasProperty ("output5"));
+
+    Sequence read;
+    ASSERT_TRUE (unpack (juce::ValueTree::fromXml (*tree.createXml()), testBank(), read));
+    EXPECT_EQ (read.outputs, (std::array<int, limits::tracks> { 0, 1, 0, 15 }));
+
+    // A tree without them (an older state) plays everything on the main output; stored values
+    // outside the outputs are pulled in.
+    const std::pair<juce::var, int> cases[] { { juce::var(), 0 }, { 3, 3 }, { -2, 0 }, { 40, 15 }, { "5", 5 } };
+    for (const auto& [stored, expected] : cases)
+    {
+        auto properties = std::vector<std::pair<const char*, juce::var>> { { "tracks", 2 } };
+        if (! stored.isVoid())
+            properties.push_back ({ "output1", stored });
+        Sequence r;
+        r.outputs.fill (9);
+        ASSERT_TRUE (unpack (sequenceTree (properties), testBank(), r));
+        EXPECT_EQ (r.outputs[0], 0);
+        EXPECT_EQ (r.outputs[1], expected) << stored.toString();
+    }
 }
 
 TEST (Serialization, SettingsAreClampedOrDefaulted)

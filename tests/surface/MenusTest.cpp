@@ -147,6 +147,31 @@ TEST (SurfaceEditMenu, FromTheGridTheTrackComesFirstAndAudioTracksGetNoRhythmToo
     EXPECT_EQ (describe (subMenu (menu, "Timeline"))[0], "40 Undo sequence edit (off)");
 }
 
+TEST (SurfaceEditMenu, TheMultiOutputPluginsTrackMenuChoosesTheTracksOutput)
+{
+    SurfaceRig rig (1280, true);
+    makePattern (rig, 3, 32, 1);
+
+    const auto menu = rig.surface.editMenuItems (true);
+    const auto lines = describe (menu);
+    ASSERT_TRUE (lines.contains ("> Output"));
+    EXPECT_EQ (lines.indexOf ("> Output"), lines.indexOf ("43 Move track down") + 1);
+    juce::StringArray expected { "60 Main [x]" };
+    for (int o = 2; o <= 16; ++o)
+        expected.add (juce::String (59 + o) + " Out " + juce::String (o));
+    EXPECT_EQ (describe (subMenu (menu, "Output")), expected);
+    EXPECT_TRUE (describe (subMenu (rig.surface.editMenuItems (false), "Selected track")).contains ("> Output"));
+
+    rig.surface.editMenuChosen (menuId (Command::outputFirst) + 4, rig.surface.menuOrigin());
+    EXPECT_EQ (rig.processor.snapshot().outputs, (std::array<int, limits::tracks> { 0, 4, 0 })) << "track 2 to Out 5";
+    const auto again = describe (subMenu (rig.surface.editMenuItems (true), "Output"));
+    EXPECT_EQ (again[0], "60 Main");
+    EXPECT_EQ (again[4], "64 Out 5 [x]");
+
+    rig.surface.editMenuChosen (menuId (Command::undo), rig.surface.menuOrigin());
+    EXPECT_EQ (rig.processor.snapshot().outputs[1], 0) << "an undoable edit";
+}
+
 TEST (SurfaceEditMenu, ItemsAreEnabledByTheStateTheyNeed)
 {
     SurfaceRig rig;

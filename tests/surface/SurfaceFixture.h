@@ -103,11 +103,11 @@ namespace testing
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
     }
 
-    /** A processor and a surface of the standard logical size, not on screen, keeping its MIDI
-        export choices in a settings file of its own. */
+    /** A processor (of the multi-output plug-in with `multi`) and a surface of the standard
+        logical size, not on screen, keeping its MIDI export choices in a settings file of its own. */
     struct SurfaceRig
     {
-        explicit SurfaceRig (int width = 1280)
+        explicit SurfaceRig (int width = 1280, bool multi = false) : processor (multi)
         {
             surface.setBounds (0, 0, width, 800);
             surface.useExportSettings (exportSettings.getFile());

@@ -179,6 +179,9 @@ void RackPanel::update (const Sequence& sequence, int t)
         cycleSlider.setEnabled (region == nullptr);
         cycleSlider.setValue (sequence.cycle[(size_t) t], juce::dontSendNotification);
     }
+    // Where the track's dry signal goes, in the multi-output plug-in when it is not the main output.
+    const auto output = t >= 0 && t < sequence.tracks && processor->hasExtraOutputs() ? sequence.outputs[(size_t) t] : 0;
+    outputText = output > 0 ? "to " + Processor::outputName (output) : juce::String();
     repaint();
 }
 
@@ -226,6 +229,8 @@ void RackPanel::paint (juce::Graphics& g)
     }
 
     ui::label (g, "TRACK SENDS", { 10, 262, 181, 24 }, 16.0f, ui::ink, true, J::centredLeft);
+    if (track >= 0 && outputText.isNotEmpty())
+        ui::label (g, outputText, { 111, 262, 80, 24 }, 13.0f, ui::muted, true, J::centredRight);
     if (track >= 0)
         ui::label (g, juce::String (track + 1) + "  /  " + trackName, { 10, 282, 183, 23 }, 14.0f,
                    ui::trackColour (track), true, J::centredLeft);

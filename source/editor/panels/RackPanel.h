@@ -44,6 +44,7 @@ public:
     int shownEffect = 0;
     int track = -2;            // -1: no track; -2 only before the first update
     juce::String trackName;
+    juce::String outputText; // "to Out 2" for a routed track of the multi-output plug-in
 
     std::array<juce::TextButton, 6> selectors;
     std::array<juce::TextButton, 6> switches;
