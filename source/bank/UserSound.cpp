@@ -1,7 +1,5 @@
 #include "UserSound.h"
 
-#include "clips/AudioClip.h"
-#include "pattern/Sequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,22 +126,6 @@ namespace
     }
 
     bool validRate (double rate) noexcept { return std::isfinite (rate) && rate >= 1000.0 && rate <= 768000.0; }
-}
-
-std::shared_ptr<const UserSound> UserSound::open (const juce::File& file, juce::String& error)
-{
-    // The encoded file may not be far beyond what its decoded audio may hold.
-    if (! file.existsAsFile() || file.getSize() > 2 * maxDecodedBytes + 65536)
-    {
-        error = file.existsAsFile() ? "The sound file is larger than a sound may be (30 seconds, 32 MiB decoded)."
-                                    : "Could not read the sound file.";
-        return nullptr;
-    }
-
-    const auto media = ClipMedia::open (file, error);
-    if (media == nullptr)
-        return nullptr;
-    return fromAudio (file.getFileNameWithoutExtension(), media->samples, media->sampleRate, error);
 }
 
 std::shared_ptr<const UserSound> UserSound::fromAudio (const juce::String& name, const juce::AudioBuffer<float>& audio,
@@ -281,35 +263,6 @@ std::shared_ptr<const UserSound> UserSound::silent (const juce::String& name, co
     sound->sound.category = "User";
     sound->damage = damage;
     return sound;
-}
-
-//==================================================================================================
-const Sound* trackSound (const Sequence& sequence, const Bank& bank, int track) noexcept
-{
-    if (track < 0 || track >= limits::tracks)
-        return nullptr;
-    if (const auto& user = sequence.userSounds[(size_t) track])
-        return &user->sound;
-    const auto lane = sequence.lanes[(size_t) track];
-    return juce::isPositiveAndBelow (lane, (int) bank.sounds.size()) ? &bank.sounds[(size_t) lane] : nullptr;
-}
-
-juce::int64 userSoundBytes (const Sequence& sequence, int tracks, const UserSound* adding)
-{
-    std::set<juce::String> seen;
-    juce::int64 bytes = 0;
-    const auto count = [&] (const UserSound& sound)
-    {
-        if (seen.insert (sound.hash).second)
-            bytes += (juce::int64) sound.flac.getSize();
-    };
-
-    for (int t = 0; t < std::clamp (tracks, 0, limits::tracks); ++t)
-        if (const auto& user = sequence.userSounds[(size_t) t]; user != nullptr && ! user->isSilent())
-            count (*user);
-    if (adding != nullptr)
-        count (*adding);
-    return bytes;
 }
 
 } // namespace kelvo

@@ -49,10 +49,6 @@ struct UserSound
     /** True for a stand-in that plays nothing. */
     bool isSilent() const noexcept { return sound.samples.empty(); }
 
-    /** Reads an audio file (WAV, AIFF, FLAC or Ogg) into a sound named after the file; null with a
-        one-sentence message in `error` on failure. */
-    static std::shared_ptr<const UserSound> open (const juce::File& file, juce::String& error);
-
     /** A sound from decoded audio (channels are mixed to mono): null with the message in `error`
         when it is too long or too large. */
     static std::shared_ptr<const UserSound> fromAudio (const juce::String& name, const juce::AudioBuffer<float>& audio,
@@ -73,26 +69,5 @@ struct UserSound
     /** A silent stand-in keeping the name of a stored sound that could not be read. */
     static std::shared_ptr<const UserSound> silent (const juce::String& name, const juce::String& damage);
 };
-
-/** The sound track `track` of `sequence` plays: its user sound, else its bank sound; null for
-    neither (an index beyond the bank). A damaged user sound is returned as it is (no samples). */
-const Sound* trackSound (const Sequence& sequence, const Bank& bank, int track) noexcept;
-
-/** The stored bytes of the distinct user sounds of the first `tracks` tracks, counted once each
-    by hash; `adding`, when given and not among them, is counted too. */
-juce::int64 userSoundBytes (const Sequence& sequence, int tracks, const UserSound* adding = nullptr);
-
-} // namespace kelvo
-
-namespace kelvo
-{
-/** Appends one "UserSound" child per distinct user sound (by hash) of the first `tracks` tracks,
-    naming the tracks that play it. Nothing is appended when no track has one. */
-void saveUserSounds (juce::ValueTree& tree, const Sequence& sequence, int tracks);
-
-/** Reads the "UserSound" children of `tree` into the user sounds of the first `tracks` tracks of
-    `sequence`. A damaged sound becomes a silent stand-in and its one-sentence message is added
-    to `notices`; nothing here makes the rest of the tree unreadable. */
-void loadUserSounds (const juce::ValueTree& tree, Sequence& sequence, int tracks, juce::StringArray& notices);
 
 } // namespace kelvo

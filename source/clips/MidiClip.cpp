@@ -1,4 +1,5 @@
 #include "MidiClip.h"
+#include "pattern/TrackSounds.h"
 
 #include "bank/UserSound.h"
 

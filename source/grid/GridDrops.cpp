@@ -2,7 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/ui/Look.h"
-#include "surface/UserSoundScan.h"
+#include "clips/UserSoundScan.h"
 
 // Drop targets for browser sounds and track moves, the scrolling near the edges while dragging,
 // and dropped files.

@@ -1,4 +1,5 @@
 #include "GridParts.h"
+#include "pattern/TrackSounds.h"
 
 #include "core/Processor.h"
 #include "bank/UserSound.h"

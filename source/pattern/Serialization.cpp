@@ -1,4 +1,5 @@
 #include "Serialization.h"
+#include "pattern/TrackSounds.h"
 
 #include "Base64.h"
 #include "TreeValues.h"

@@ -1,6 +1,6 @@
 #include "Surface.h"
 
-#include "core/KitPattern.h"
+#include "kits/KitPattern.h"
 
 namespace kelvo
 {

@@ -1,4 +1,5 @@
 #include "Surface.h"
+#include "pattern/TrackSounds.h"
 
 #include "bank/UserSound.h"
 

@@ -1,4 +1,6 @@
 #include "Surface.h"
+
+#include "clips/UserSoundFile.h"
 #include "SoundSearch.h"
 
 #include "bank/UserSound.h"
@@ -173,7 +175,7 @@ void Surface::preview (int row)
     if (const auto* entry = userFileAt (row))
     {
         juce::String error;
-        if (auto sound = UserSound::open (entry->file, error))
+        if (auto sound = openUserSound (entry->file, error))
             processor.previewUserSound (std::move (sound));
         return;
     }

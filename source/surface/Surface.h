@@ -17,7 +17,7 @@
 #include "surface/StripGeometry.h"
 #include "surface/ToolbarGeometry.h"
 #include "surface/MasterMeter.h"
-#include "surface/UserSoundScan.h"
+#include "clips/UserSoundScan.h"
 
 #include <array>
 #include <functional>

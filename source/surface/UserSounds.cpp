@@ -1,4 +1,7 @@
 #include "Surface.h"
+#include "pattern/TrackSounds.h"
+
+#include "clips/UserSoundFile.h"
 
 #include "bank/UserSound.h"
 
@@ -8,7 +11,7 @@ namespace kelvo
 bool Surface::loadSoundFile (int track, const juce::File& file, bool pad)
 {
     juce::String error;
-    auto sound = UserSound::open (file, error);
+    auto sound = openUserSound (file, error);
     if (sound == nullptr)
     {
         showFailure (error);
@@ -60,7 +63,7 @@ bool Surface::insertSoundFile (int index, const juce::File& file)
         return false;
 
     juce::String error;
-    auto sound = UserSound::open (file, error);
+    auto sound = openUserSound (file, error);
     if (sound != nullptr && userSoundBytes (sequence, sequence.tracks, sound.get()) > UserSound::maxStateBytes)
         error = "The sound \"" + sound->sound.name + "\" would pass the 128 MiB of sounds a preset can hold.";
     if (sound == nullptr || error.isNotEmpty())

@@ -1,8 +1,8 @@
 #include "PlaybackRig.h"
 
-#include "bank/KitImport.h"
+#include "kits/KitImport.h"
 #include "clips/ClipFiles.h"
-#include "core/KitPattern.h"
+#include "kits/KitPattern.h"
 
 #include <gtest/gtest.h>
 

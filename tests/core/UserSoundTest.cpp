@@ -1,4 +1,5 @@
 #include "PlaybackRig.h"
+#include "pattern/TrackSounds.h"
 
 #include "bank/UserSound.h"
 #include "fuzz/RestoreCheck.h"

@@ -3,7 +3,7 @@
 
 #include "OfflineRender.h"
 #include "clips/MidiClip.h"
-#include "core/KitPattern.h"
+#include "kits/KitPattern.h"
 
 #include <cstdio>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "editor/ui/Look.h"
 #include "core/Processor.h"
 #include "bank/UserSound.h"
-#include "surface/UserSoundScan.h"
+#include "clips/UserSoundScan.h"
 
 #include <cmath>
 

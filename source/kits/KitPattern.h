@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/KitImport.h"
+#include "kits/KitImport.h"
 
 namespace kelvo
 {

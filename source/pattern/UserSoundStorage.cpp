@@ -1,4 +1,4 @@
-#include "UserSound.h"
+#include "TrackSounds.h"
 
 #include "pattern/Base64.h"
 #include "pattern/Sequence.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserSound.h"
+#include "bank/UserSound.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "KitPattern.h"
 
-#include "Processor.h"
+#include "core/Processor.h"
 
 namespace kelvo
 {
