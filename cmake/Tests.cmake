@@ -120,11 +120,14 @@ endif()
 
 # The standalone app's tests (tests/app, scripts): the built app on a virtual display and a dummy
 # JACK server of their own, driven with xdotool. Only trees that build the plug-in have them.
+# They run one at a time: all JACK servers of a user share one registry in /dev/shm, and where
+# session.sh cannot give a run a /dev/shm of its own (a chroot refuses the namespaces), one
+# server starting or stopping makes another test's clients fail to join theirs.
 if(TARGET KelvoLab_Standalone)
     set(KELVO_STANDALONE_APP "${CMAKE_BINARY_DIR}/KelvoLab_artefacts/${CMAKE_BUILD_TYPE}/Standalone/Kelvo Lab")
     foreach(script jack-output click-through keeps-work screen-reader)
         add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh" "${KELVO_STANDALONE_APP}")
-        set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
+        set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK jack_registry)
     endforeach()
 endif()
 
@@ -138,7 +141,7 @@ if(TARGET KelvoLab_Standalone)
         foreach(script jack-transport jack-master)
             add_test(NAME app-${script} COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/app/${script}.sh"
                 "${KELVO_STANDALONE_APP}" "$<TARGET_FILE:kelvo_jack_probe>")
-            set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300)
+            set_tests_properties(app-${script} PROPERTIES LABELS app SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK jack_registry)
         endforeach()
     endif()
 endif()
