@@ -185,12 +185,27 @@ def check():
     focused = events.until(lambda: stop.queryComponent().grabFocus(), ("object:state-changed:focused", 1, "Stop"))
     if ("object:state-changed:focused", 1, "Stop") not in focused:
         fail("no focus event for Stop after giving it the focus: %s" % focused)
+    # The app answers on its next tick, which may come after the event on a loaded machine.
+    deadline = time.time() + 3
+    while not stop.getState().contains(pyatspi.STATE_FOCUSED) and time.time() < deadline:
+        time.sleep(0.05)
     if not stop.getState().contains(pyatspi.STATE_FOCUSED):
         fail("Stop does not say it is focused after the events %s" % focused)
-    tab = events.until(lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True),
-                       ("object:state-changed:focused", 1, "Play"))
-    print("-- Tab: %s" % tab)
-    if ("object:state-changed:focused", 1, "Play") not in tab:
+    # The key goes where the window system's focus is: on a loaded machine without a window
+    # manager the window can lose it for a moment, so each try gives the window the focus again
+    # and starts from Stop again.
+    window_id = os.environ.get("KELVO_APP_WINDOW", "")
+    for attempt in range(3):
+        if attempt > 0:
+            if window_id:
+                subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=False)
+            events.until(lambda: stop.queryComponent().grabFocus(), ("object:state-changed:focused", 1, "Stop"), 5)
+        tab = events.until(lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True),
+                           ("object:state-changed:focused", 1, "Play"), 8)
+        print("-- Tab: %s" % tab)
+        if ("object:state-changed:focused", 1, "Play") in tab:
+            break
+    else:
         fail("no focus event for Play (the next stop) after Tab: %s" % tab)
 
     # A knob turned from the keyboard tells its new value.

@@ -32,7 +32,7 @@ status() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
         string:org.a11y.Status "string:$1" "variant:boolean:$2" > /dev/null || fail "the accessibility bus did not take $1=$2"
 }
-client() { "$python" "$here/screen-reader.py" "$@"; }
+client() { KELVO_APP_WINDOW="${window:-}" "$python" "$here/screen-reader.py" "$@"; }
 
 start_display
 start_jack
