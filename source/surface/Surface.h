@@ -93,8 +93,6 @@ public:
     /** The rectangle of a note `k` sixteenths after `rollStart` in the piano roll. */
     juce::Rectangle<float> noteRect (int k, const Step& step) const;
 
-    /** The meter's value in tenths of a decibel; -600 for silence and anything below -60 dB. */
-    static int meterValue (float level) noexcept;
 
     /** A note's name with sharps and octave, middle C (60) being C3. */
     static juce::String noteName (int note);

@@ -208,13 +208,6 @@ void Surface::syncValueKnobs()
 }
 
 //==================================================================================================
-int Surface::meterValue (float level) noexcept
-{
-    if (! (level > 0.0f))
-        return -600;
-    return juce::roundToInt (10.0f * juce::jmax (20.0f * std::log10 (level), -60.0f));
-}
-
 // Component::isShowing asks the window system whether the window is minimised, a round trip
 // to the display server on every call; the timer only needs to know that the surface and its
 // parents are visible in a window.

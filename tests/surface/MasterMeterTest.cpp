@@ -116,3 +116,22 @@ TEST (MasterMeter, APaintedPictureIsCurrentAtEveryScale)
         EXPECT_TRUE (m.meter.changedRegions().empty()) << c.scale;
     }
 }
+
+// Silence, a negative level and anything at or below -60 dB read the same: a meter shown silent
+// repaints nothing for them, and does for a level above -60 dB.
+TEST (MasterMeter, EverythingAtOrBelowMinus60ReadsAsSilence)
+{
+    for (const float level : { -1.0f, 0.0001f, 0.001f })
+    {
+        SCOPED_TRACE (level);
+        Meter m;
+        m.paint();
+        m.left = level;
+        m.right = level;
+        EXPECT_TRUE (m.meter.changedRegions().empty());
+    }
+    Meter m;
+    m.paint();
+    m.left = 0.5f;
+    EXPECT_FALSE (m.meter.changedRegions().empty());
+}

@@ -94,14 +94,6 @@ TEST (SurfaceSync, ButtonsShowTheLoopAndTheClock)
     }
 }
 
-TEST (SurfaceSync, TheMeterTreatsSilenceAndAnythingBelowMinus60AsMinus600)
-{
-    const struct { float level; int shown; } cases[] {
-        { 0.0f, -600 }, { -1.0f, -600 }, { 0.0001f, -600 }, { 0.001f, -600 }, { 0.5f, -60 }, { 1.0f, 0 }, { 2.0f, 60 } };
-    for (const auto& c : cases)
-        EXPECT_EQ (Surface::meterValue (c.level), c.shown) << c.level;
-}
-
 namespace
 {
 /** A surface that records the regions it is asked to paint. */
