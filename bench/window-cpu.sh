@@ -7,6 +7,9 @@
 # Goals (per cent of one core, message thread): playing at most 1 % at 1620 x 800 and 1.5 % at
 # 1920 x 1200; stopped at most 0.5 %.
 #
+# Last, the same figures for the framework's own floor (kelvo_bench_windowfloor: a window with
+# nothing of ours in it, bare and with one text field).
+#
 #   usage: bench/window-cpu.sh PATH_TO_STANDALONE_APP [SECONDS=10] [RUNS=5] [SIZES="1620x800 1920x1200"]
 #   e.g.   bench/window-cpu.sh "build/KelvoLab_artefacts/Release/Standalone/Kelvo Lab"
 #
@@ -114,4 +117,24 @@ for size in $sizes; do
         done
     done
 done
+
+# The framework's floor on the same display: a window of the same kind with nothing of ours in it,
+# bare and with one text field (kelvo_bench_windowfloor; FLOOR=PATH names another build's).
+floor=${FLOOR:-$(dirname "$0")/../build/kelvo_bench_windowfloor}
+if [ -x "$floor" ]; then
+    quit_app
+    for size in $sizes; do
+        for mode in bare --text-field; do
+            "$floor" "$size" $([ "$mode" = bare ] || echo "$mode") > "$work/floor.log" 2>&1 &
+            app_pid=$!
+            pids+=("$app_pid")
+            within 30 xdotool search --onlyvisible --name '^Window floor$' > /dev/null || fail "the floor window did not appear"
+            sleep 2
+            read -r message process detail < <(sample)
+            printf '%-10s %-6s %-8s %8s%% %8s%% %5s  %s\n' "$size" floor "${mode#--}" "$message" "$process" "" "$detail"
+            kill "$app_pid"
+            within 10 ended "$app_pid" || kill -9 "$app_pid"
+        done
+    done
+fi
 # The session's clean-up closes the app, the server and the display.

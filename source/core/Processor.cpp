@@ -44,7 +44,7 @@ Processor::Processor (bool multi)
     seenGeneration = 0;
     seenEpoch = 0;
 
-    pulse.start (60);
+    pulse.start (pulseHz);
 
     if (wrapperType == wrapperType_Standalone && DeviceWatch::standaloneDevices != nullptr)
         deviceWatch = std::make_unique<DeviceWatch> (DeviceWatch::standaloneDevices, [this] (bool stopped) { audioDeviceStopped (stopped); });
@@ -231,6 +231,15 @@ void Processor::housekeeping()
 
     if (notify)
         updateHostDisplay (nonParameterChange());
+
+    // Pad hits are recorded only while the transport runs; standing, each wake of the message
+    // thread is most of what an idle window costs, and a change may reach the host 0.1 s later.
+    const int hz = currentStep.load() >= 0 || playing.load() ? housekeepingHzPlaying : housekeepingHzStopped;
+    if (hz != pulseHz)
+    {
+        pulseHz = hz;
+        pulse.start (hz);
+    }
 }
 
 //==================================================================================================

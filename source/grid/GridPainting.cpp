@@ -3,6 +3,7 @@
 
 #include "core/Processor.h"
 #include "bank/UserSound.h"
+#include "editor/ui/Backdrop.h"
 #include "editor/ui/Look.h"
 
 #include <cmath>
@@ -55,8 +56,16 @@ namespace
 }
 
 //==================================================================================================
+void StepGrid::setBackdrop (ui::Backdrop* b)
+{
+    backdrop = b;
+    setOpaque (b != nullptr);
+}
+
 void StepGrid::paint (juce::Graphics& g)
 {
+    if (backdrop != nullptr)
+        backdrop->paintBehind (g, *this);
     const auto audible = processor.audibleTracks (sequence.tracks);
 
     if (g.clipRegionIntersects ({ laneLeft, 0, laneWidth() + 1, grid::rulerBottom }))

@@ -11,6 +11,8 @@
 
 namespace kelvo
 {
+namespace ui { class Backdrop; }
+
 class Processor;
 
 /** The zoomable timeline of the whole pattern: nine track rows at a time (header with mixer
@@ -145,6 +147,11 @@ public:
     static constexpr std::array<int, 18> zoomLadder { 1, 2, 4, 8, 12, 16, 24, 32, 48, 64, 96, 128,
                                                       192, 256, 384, 512, 768, 1024 };
 
+    /** Paints the owner's `backdrop` behind the grid first and makes the grid opaque, so the
+        playhead's repaints leave the owner alone. Without one, the grid draws over what its
+        parent painted. */
+    void setBackdrop (ui::Backdrop* backdrop);
+
     //==============================================================================================
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -265,6 +272,7 @@ private:
     DragSource source = DragSource::none;
     Target dropTarget;
     juce::Point<int> dragPosition;
+    ui::Backdrop* backdrop = nullptr;
     juce::String refusal; // a refused drop's message, until the next press or drag
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)

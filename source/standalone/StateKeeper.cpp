@@ -8,13 +8,14 @@ namespace kelvo
 StateKeeper::StateKeeper (Processor& p, juce::File f, std::function<void (const juce::String&)> t)
     : processor (p), file (std::move (f)), tell (std::move (t))
 {
-    seenValues.resize ((size_t) processor.getParameters().size());
+    processor.addListener (this);
     look();
 }
 
 StateKeeper::~StateKeeper()
 {
     stopTimer();
+    processor.removeListener (this);
     if (look())
         pending = true;
     if (pending)
@@ -95,18 +96,7 @@ bool StateKeeper::look()
         seenGeneration = generation;
         moved = true;
     }
-
-    const auto& all = processor.getParameters();
-    for (int i = 0; i < all.size() && i < (int) seenValues.size(); ++i)
-    {
-        const auto value = all.getUnchecked (i)->getValue();
-        if (value != seenValues[(size_t) i])
-        {
-            seenValues[(size_t) i] = value;
-            moved = true;
-        }
-    }
-    return moved;
+    return parameterSet.exchange (false) || moved;
 }
 
 juce::File StateKeeper::asideName (const juce::File& damaged)

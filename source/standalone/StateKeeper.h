@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <atomic>
 
 namespace kelvo
 {
@@ -18,9 +18,10 @@ class Processor;
     that does not restore is moved aside under a name with its date, and the processor keeps the
     state it has.
 
-    Message thread only. A tick reads the processor's edit generation and its parameters' values,
-    nothing the audio thread waits for. */
-class StateKeeper : private juce::Timer
+    Message thread only. A tick reads the processor's edit generation and whether a parameter was
+    set since (every change of a parameter is announced to the processor's listeners), nothing the
+    audio thread waits for. */
+class StateKeeper : private juce::Timer, private juce::AudioProcessorListener
 {
 public:
     /** `tell` shows the user a one-sentence message (a damaged file, a save that failed). */
@@ -67,12 +68,15 @@ private:
     /** True when the generation or a parameter moved since the last look; remembers them. */
     bool look();
 
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { parameterSet = true; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
     Processor& processor;
     juce::File file;
     std::function<void (const juce::String&)> tell;
 
     std::uint32_t seenGeneration = 0;
-    std::vector<float> seenValues;
+    std::atomic<bool> parameterSet { false }; // set on whichever thread sets a parameter
     bool pending = false, failing = false;
     double firstChange = 0.0, lastChange = 0.0;
 

@@ -1,5 +1,6 @@
 #include "MasterMeter.h"
 
+#include "editor/ui/Backdrop.h"
 #include "editor/ui/Look.h"
 
 #include <cmath>
@@ -87,15 +88,25 @@ void MasterMeter::refresh()
         repaint (r);
 }
 
+void MasterMeter::setBackdrop (ui::Backdrop* b)
+{
+    backdrop = b;
+    setOpaque (b != nullptr);
+}
+
 void MasterMeter::paint (juce::Graphics& g)
 {
+    if (backdrop != nullptr)
+        backdrop->paintBehind (g, *this);
+
     const char* const names[] { "L", "R" };
     for (int m = 0; m < 2; ++m)
     {
         auto& s = shown[(size_t) m];
         const auto dy = 20.0f * (float) m;
         const auto db = decibels (levels[(size_t) m]->load());
-        ui::label (g, names[m], { 4, 4 + dy, 20, 19 }, 13, ui::muted, true, juce::Justification::centredLeft);
+        if (g.clipRegionIntersects ({ 4, 4 + (int) dy, 20, 19 }))
+            ui::label (g, names[m], { 4, 4 + dy, 20, 19 }, 13, ui::muted, true, juce::Justification::centredLeft);
 
         // A clip of the segment alone keeps the renderer from meeting its shape with every
         // rectangle of the region being painted. (Under a scale, clipRegionIntersects answers for

@@ -10,6 +10,8 @@
 
 namespace kelvo
 {
+namespace ui { class Backdrop; }
+
 /** The output section's level meter: for each channel a letter, 40 segments of 1.5 dB from
     -60 dB and the level in decibels.
 
@@ -29,6 +31,10 @@ public:
     /** What `refresh` repaints: each run of segments and each readout whose picture differs
         from the current levels, in the meter's coordinates. */
     std::vector<juce::Rectangle<int>> changedRegions() const;
+
+    /** Paints the owner's `backdrop` behind the meter first and makes the meter opaque, so its
+        repaints leave the owner alone. Without one, it draws over what its parent painted. */
+    void setBackdrop (ui::Backdrop* backdrop);
 
     void paint (juce::Graphics&) override;
 
@@ -54,6 +60,7 @@ private:
 
     std::array<const std::atomic<float>*, 2> levels;
     std::array<Shown, 2> shown;
+    ui::Backdrop* backdrop = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterMeter)
 };

@@ -70,19 +70,7 @@ void Surface::paint (juce::Graphics& g)
 {
     const int width = getWidth();
     const int e = juce::jmax (0, width - 1280);
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (backdrop.isNull() || backdropWidth != width || backdropScale != scale)
-    {
-        backdropWidth = width;
-        backdropScale = scale;
-        backdrop = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
-                                juce::roundToInt (800.0f * scale), false, juce::SoftwareImageType());
-        juce::Graphics b (backdrop);
-        b.addTransform (juce::AffineTransform::scale (scale));
-        paintBackdrop (b, e);
-    }
-    ui::copyImage (g, backdrop, juce::AffineTransform::scale (1.0f / scale));
+    backdrop.paintBehind (g, *this);
 
     if (ui::meets (g, OutputGeometry { e }.panel().getSmallestIntegerContainer()))
         paintOutput (g, (float) e);

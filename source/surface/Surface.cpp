@@ -147,6 +147,7 @@ void Surface::buildHostedComponents()
         sync();
     });
 
+    grid.setBackdrop (&backdrop);
     addAndMakeVisible (grid);
     grid.onSelect = [this] (int track, int step) { selectAt (track, step); };
     grid.onKnobGrab = [this] (int track) { remember (track, track + 1); };
@@ -299,6 +300,7 @@ void Surface::buildMasterSection()
     masterSlider.setTooltip ("Master output");
     masterSlider.onValueChange = [this] { repaint (OutputGeometry { layoutWidth() - 1280 }.masterReadoutRepaint()); };
     addAndMakeVisible (masterSlider);
+    meter.setBackdrop (&backdrop);
     addAndMakeVisible (meter);
 
     ui::makeKnob (punchSlider, ui::Knob::stepValue, this);

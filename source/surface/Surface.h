@@ -2,6 +2,7 @@
 
 #include "core/Processor.h"
 #include "editor/ui/Accessibility.h"
+#include "editor/ui/Backdrop.h"
 #include "editor/panels/AudioPanel.h"
 #include "editor/panels/ClipHandle.h"
 #include "editor/panels/EuclideanEditor.h"
@@ -9,6 +10,7 @@
 #include "editor/panels/PadPanel.h"
 #include "editor/panels/RackPanel.h"
 #include "editor/ui/SearchField.h"
+#include "editor/ui/Tips.h"
 #include "grid/StepGrid.h"
 #include "surface/Commands.h"
 #include "surface/ExportSettings.h"
@@ -278,7 +280,7 @@ private:
 
     //==============================================================================================
     ui::Skin skin;
-    juce::TooltipWindow tooltips { this, 550 };
+    ui::Tips tooltips { *this, 550 };
 
     std::uint32_t syncedGeneration = 0;
     bool syncedHostClock = false;
@@ -296,9 +298,7 @@ private:
     RollGeometry roll() const noexcept { return { timelineWidth }; }
     int auditionPitch = -1;
 
-    juce::Image backdrop; // the parts of the painting that change only with the width
-    int backdropWidth = 0;
-    float backdropScale = 0.0f;
+    ui::Backdrop backdrop { *this, 800, [this] (juce::Graphics& g, int width) { paintBackdrop (g, juce::jmax (0, width - 1280)); } };
 
     float shownTempo = -1.0f;
     float shownPlayhead = -1.0f;

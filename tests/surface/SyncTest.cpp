@@ -96,15 +96,16 @@ TEST (SurfaceSync, ButtonsShowTheLoopAndTheClock)
 
 namespace
 {
-/** A surface that records the regions it is asked to paint. */
+/** A surface that records the regions painted over it, those only its opaque children paint
+    (the grid, the meter) included. */
 struct RecordingSurface : Surface
 {
     using Surface::Surface;
-    void paint (juce::Graphics& g) override
+    void paintOverChildren (juce::Graphics& g) override
     {
         painted.add (g.getClipBounds());
         ++paints;
-        Surface::paint (g);
+        Surface::paintOverChildren (g);
     }
     juce::RectangleList<int> painted;
     int paints = 0;
