@@ -7,7 +7,6 @@
 #include <JuceHeaders.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -28,23 +27,43 @@ struct Field : juce::Component
 
     juce::TextEditor text;
 };
+
+/** An application of its own, as the framework installs its X error handlers only for one. */
+class FloorApp : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Window floor"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+
+    void initialise (const juce::String& arguments) override
+    {
+        const auto args = juce::StringArray::fromTokens (arguments, true);
+        const auto size = juce::StringArray::fromTokens (args[0], "x", "");
+        const int width = size[0].getIntValue(), height = size[1].getIntValue();
+        if (width <= 0 || height <= 0)
+        {
+            std::fprintf (stderr, "usage: kelvo_bench_windowfloor WIDTHxHEIGHT [--text-field]\n");
+            setApplicationReturnValue (2);
+            quit();
+            return;
+        }
+        window = std::make_unique<juce::DocumentWindow> ("Window floor", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window->setUsingNativeTitleBar (false);
+        window->setContentOwned (new Field (width, height, args.contains ("--text-field")), true);
+        window->setVisible (true);
+    }
+
+    void shutdown() override { window.reset(); }
+
+private:
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+juce::JUCEApplicationBase* createFloorApp() { return new FloorApp(); }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    int width = 0, height = 0;
-    if (argc < 2 || std::sscanf (argv[1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
-    {
-        std::fprintf (stderr, "usage: %s WIDTHxHEIGHT [--text-field]\n", argv[0]);
-        return 2;
-    }
-    const bool withText = argc > 2 && std::strcmp (argv[2], "--text-field") == 0;
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::DocumentWindow window ("Window floor", juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setUsingNativeTitleBar (false);
-    window.setContentOwned (new Field (width, height, withText), true);
-    window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    return 0;
+    juce::JUCEApplicationBase::createInstance = &createFloorApp;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

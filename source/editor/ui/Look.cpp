@@ -102,8 +102,23 @@ void copyImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
         return;
     }
 
-    constexpr int band = 32;
+    // A small region (a playhead's columns, a run of meter segments) is copied in one piece: for
+    // it the bands' own cost (a saved state, a reduced clip and an image each) outweighs what
+    // they save.
     const auto userToImage = imageToUser.inverted();
+    constexpr int onePiece = 32 * 1024;
+    if (clip.getWidth() * clip.getHeight() <= onePiece)
+    {
+        const auto part = clip.toFloat().transformedBy (userToImage).getSmallestIntegerContainer()
+                              .expanded (1).getIntersection (image.getBounds());
+        if (! part.isEmpty())
+            g.drawImageTransformed (image.getClippedImage (part),
+                                    juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
+                                        .followedBy (imageToUser));
+        return;
+    }
+
+    constexpr int band = 32;
     for (int top = 0; top < image.getHeight(); top += band)
     {
         const juce::Rectangle<int> rows (0, top, image.getWidth(), std::min (band, image.getHeight() - top));
