@@ -39,8 +39,11 @@ def main():
         dot = sum(a * b for k, m in zip(kick, main) for a, b in zip(k, m))
         energy = math.sqrt(sum(a * a for c in kick for a in c) * sum(b * b for c in main for b in c))
         shared = abs(dot) / energy if energy > 0 else 0.0
+        # The gain of the copy of the Kick recording that best fits into Main: the kick left there.
+        kick_energy = sum(a * a for c in kick for a in c)
+        left = abs(dot) / kick_energy if kick_energy > 0 else 0.0
         line = (f"{name}: Kick track peak {decibels(kick_peak):.1f} dBFS, Main track peak {decibels(main_peak):.1f} dBFS, "
-                f"correlation {shared:.3f}")
+                f"correlation {shared:.3f} (kick left on Main {decibels(left):.1f} dB)")
         if decibels(kick_peak) > -30 and decibels(main_peak) > -30 and shared < 0.2:
             print("ok: " + line)
         else:
