@@ -28,7 +28,7 @@ for _, kind in ipairs ({ { ARDOUR.PluginType.VST3, "Kelvo Lab Multi", "VST3" },
                                     info, nil, nil, 1, "Drums " .. kind[3], ARDOUR.PresentationInfo.max_order,
                                     ARDOUR.TrackMode.Normal, true):front ()
   print ("OUTPUTS " .. kind[3] .. " " .. t:n_outputs ():n_audio ())
-  -- Without this the track's panner spreads the 32 channels over its 32 outputs.
+  -- The track's panner does not keep channel N on output N; bypassed, output N carries channel N.
   t:panner_shell ():set_bypassed (true)
   if kind[3] == "LV2" then
     local plugin = t:nth_plugin (0):to_insert ():plugin (0)

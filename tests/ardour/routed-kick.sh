@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A real host plays a routed kick: Ardour 7's headless Lua tool plays "Kelvo Lab Multi" (VST3 and
-# LV2) with the factory program "Chrome Roller" whose kick track is routed to "Out 2", the
+# LV2) with the factory program "Chrome Roller", its kick track routed to "Out 2" in its state, the
 # plug-in's track outputs 1/2 (Main) and 3/4 (Out 2) each recorded by an audio track of its own,
 # and routed_kick.py checks the recordings: the kick on the Kick track and not on Main, the rest
 # on Main.
