@@ -111,6 +111,12 @@ if(TARGET KelvoLabMulti_VST3 AND TARGET KelvoLabMulti_LV2)
     add_test(NAME ardour-multi-outputs COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/ardour/multi-outputs.sh"
         "${KELVO_MULTI_VST3_BUNDLE}" "${KELVO_MULTI_LV2_BUNDLE}")
     set_tests_properties(ardour-multi-outputs PROPERTIES LABELS ardour SKIP_RETURN_CODE 77 TIMEOUT 800)
+    # And plays a kick routed to "Out 2" onto a track of its own (kelvo-render saves the program).
+    if(TARGET kelvo_render)
+        add_test(NAME ardour-routed-kick COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tests/ardour/routed-kick.sh"
+            "${KELVO_MULTI_VST3_BUNDLE}" "${KELVO_MULTI_LV2_BUNDLE}" "$<TARGET_FILE:kelvo_render>")
+        set_tests_properties(ardour-routed-kick PROPERTIES LABELS ardour SKIP_RETURN_CODE 77 TIMEOUT 600)
+    endif()
 endif()
 
 # The command-line tests run the built tools.

@@ -6,20 +6,8 @@
 set -uo pipefail
 vst3=${1:?usage: $0 VST3_BUNDLE LV2_BUNDLE}
 lv2=${2:?usage: $0 VST3_BUNDLE LV2_BUNDLE}
-lua=$(command -v ardour7-lua) || { echo "SKIPPED: ardour7-lua is missing"; exit 77; }
-scanner=/usr/lib/ardour7/ardour-vst3-scanner
-[ -x "$scanner" ] || { echo "SKIPPED: Ardour's VST3 scanner is missing"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-ardour.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-cp -R "$vst3" "$HOME/.vst3/" && cp -R "$lv2" "$HOME/.lv2/"
-bundle="$HOME/.vst3/$(basename "$vst3")"
-# Ardour takes a scan only when the module is older than its cache file.
-find "$bundle" -name '*.so' -exec touch -d '1 minute ago' {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$bundle" > "$work/scan.log" 2>&1 \
-    || { cat "$work/scan.log"; echo "FAIL: Ardour's scanner does not take the VST3 bundle"; exit 1; }
+source "$(dirname "$0")/home.sh"
+kelvo_ardour_home "$vst3" "$lv2"
 
 cat > "$work/check.lua" << LUA
 AudioEngine:set_backend ("None (Dummy)", "", "")

@@ -148,6 +148,33 @@ TEST (Render, RendersAProgramToWavAndMidi)
     EXPECT_FALSE (out.getSiblingFile (out.getFileName() + ".partial").exists());
 }
 
+TEST (Render, SavesAProgramAsAPresetThatRendersAsTheProgramDoes)
+{
+    const auto preset = scratch ("saved.kelvo");
+    preset.deleteFile();
+    const auto saved = render ({ "--program", "3", "--out", preset.getFullPathName() });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE (preset.existsAsFile());
+
+    const auto fromProgram = scratch ("saved-program.wav");
+    const auto fromPreset = scratch ("saved-preset.wav");
+    ASSERT_EQ (render ({ "--program", "3", "--bars", "1", "--out", fromProgram.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (render ({ "--preset", preset.getFullPathName(), "--bars", "1", "--out", fromPreset.getFullPathName() }).exitCode, 0);
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (fromProgram.loadFileAsData (a));
+    ASSERT_TRUE (fromPreset.loadFileAsData (b));
+    EXPECT_GT (a.getSize(), 1000u);
+    EXPECT_TRUE (a == b) << "the preset plays as the program";
+
+    // Rendering options do not go with saving.
+    const auto refused = scratch ("refused.kelvo");
+    refused.deleteFile();
+    const auto result = render ({ "--program", "3", "--bpm", "100", "--out", refused.getFullPathName() });
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.output.contains ("Saving a preset takes no --bpm.")) << result.output;
+    EXPECT_FALSE (refused.exists());
+}
+
 TEST (Render, OneTrackHoldsTheNotesOfEveryTrackInOne)
 {
     struct Note

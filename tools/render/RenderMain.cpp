@@ -19,6 +19,7 @@ constexpr const char* usage =
     "  kelvo-render --program N|NAME [--bars B | --seconds S] [--rate R] [--bpm T] --out FILE.wav\n"
     "               [--midi FILE.mid [--mapping drum|pitched] [--one-track]]\n"
     "  kelvo-render --preset FILE.kelvo [same options]\n"
+    "  kelvo-render --program N|NAME | --preset FILE.kelvo --out FILE.kelvo\n"
     "  kelvo-render --program N|NAME | --preset FILE.kelvo --audition [--rate R] --out FILE.wav\n"
     "  kelvo-render --import-kit PATH --out FILE.kelvo\n"
     "  kelvo-render --list programs|sounds\n"
@@ -28,6 +29,8 @@ constexpr const char* usage =
     "--midi writes the whole pattern as a MIDI file: drum keys on channel 10 (the default) or\n"
     "pitched notes on one channel per track, one file track per groovebox track, or with\n"
     "--one-track every note in a single track.\n"
+    "--out FILE.kelvo saves the program (or the preset, as this version writes it) as a preset\n"
+    "file instead of rendering it.\n"
     "--audition plays every track's sound once instead of the pattern, one second apart in\n"
     "track order at velocity 100.\n"
     "--import-kit converts a Hydrogen kit (its folder, drumkit.xml or a .h2drumkit file) or an\n"
@@ -187,6 +190,28 @@ int convertKit (const juce::ArgumentList& args)
     return 0;
 }
 
+/** --out FILE.kelvo: the program or preset as a preset file, as the plug-in saves its state. */
+int savePreset (const juce::ArgumentList& args, const juce::String& programText, const juce::String& presetText,
+                const juce::String& outText)
+{
+    for (const auto* other : { "--audition", "--midi", "--bars", "--seconds", "--rate", "--bpm" })
+        if (args.containsOption (other))
+            throw UsageError { juce::String ("Saving a preset takes no ") + other + "." };
+
+    Processor processor;
+    if (programText.isNotEmpty())
+        processor.loadProgram (findProgram (processor, programText));
+    else
+        loadPreset (processor, fileArgument (presetText));
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto out = fileArgument (outText);
+    if (! out.replaceWithData (state.getData(), state.getSize()))
+        throw UsageError { "The preset file " + out.getFullPathName() + " could not be written." };
+    return 0;
+}
+
 int run (const juce::ArgumentList& args)
 {
     if (args.size() == 0 || args.containsOption ("--help|-h"))
@@ -210,6 +235,8 @@ int run (const juce::ArgumentList& args)
     const auto outText = optionValue (args, "--out");
     if (programText.isEmpty() == presetText.isEmpty())
         throw UsageError { "Give either --program or --preset; see kelvo-render --help." };
+    if (outText.endsWithIgnoreCase (".kelvo"))
+        return savePreset (args, programText, presetText, outText);
     if (outText.isEmpty() || ! outText.endsWithIgnoreCase (".wav"))
         throw UsageError { "Give the output file with --out, ending in .wav." };
     if (args.containsOption ("--bars") && args.containsOption ("--seconds"))

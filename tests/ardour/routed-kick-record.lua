@@ -1,0 +1,15 @@
+-- Records the session of routed-kick.sh for KELVO_SECONDS while its transport rolls (the
+-- plug-in's pattern follows the host's transport).
+local dir, seconds = os.getenv ("KELVO_SESSION"), tonumber (os.getenv ("KELVO_SECONDS"))
+AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (AudioEngine:start (false) == 0, "the engine did not start")
+load_session (dir, "routed")
+ARDOUR.LuaAPI.usleep (500000)
+Session:maybe_enable_record (false)
+Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
+Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (1000000)
+Session:save_state ("", false, false, false, false, false)
+print ("KELVO recorded " .. Session:transport_sample () .. " samples")
+close_session ()
