@@ -39,14 +39,15 @@ using namespace kelvo;
 
 namespace
 {
-/** A surface that counts its paints, to show that idle ticks ask for none. */
+/** A surface that counts the paints over it (its opaque children's included), to show that idle
+    ticks ask for none. */
 struct CountingSurface : Surface
 {
     using Surface::Surface;
-    void paint (juce::Graphics& g) override
+    void paintOverChildren (juce::Graphics& g) override
     {
         ++paints;
-        Surface::paint (g);
+        Surface::paintOverChildren (g);
     }
     int paints = 0;
 };
