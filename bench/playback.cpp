@@ -4,9 +4,14 @@
 // (64 tracks, every step, ratchet 4: all 512 voices busy) at least 8x, and the stress pattern's
 // whole block at most 1.0 ns per voice and output sample. Run it on one core, with repetitions:
 //   taskset -c 3 kelvo_bench_playback --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Where the stress pattern's time goes, repeatable on a busy machine (the instructions of 1,000
+// of its blocks after the warm-up):
+//   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_playback --count-stress
 
 #include "BenchMain.h"
 #include "core/Processor.h"
+
+#include "Callgrind.h"
 
 namespace
 {
@@ -264,10 +269,28 @@ void TrackMixPerSample (benchmark::State& state)
 }
 BENCHMARK (TrackMixPerSample)->Arg (0)->Arg (1);
 
+/** Runs 1,000 blocks of the stress pattern after the warm-up with callgrind collecting during
+    those blocks only. */
+int countStress()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Engine engine;
+    stressPattern (*engine.processor);
+    engine.start();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int b = 0; b < 1000; ++b)
+        engine.block();
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == "--count-stress")
+        return countStress();
+
     // How much heavier a saturated engine is than the default pattern, and what the full set of
     // sends and a running pan ramp cost over the default sends.
     return runBenchmarks (argc, argv, { { "StressPattern", "DefaultPattern" },
