@@ -38,10 +38,11 @@ struct VoiceGroups
 {
     static constexpr int lanes = 4;
 
-    /** Renders into out[i, end) from `x` (which holds the variant from index `origin`) while whole
-        groups stay below `limit` and at or above `endLevel`; returns the index it stopped at. */
+    /** Renders into out[i, end) from `x` (which holds the variant from index `origin` up to index
+        `held`, exclusive) while whole groups stay below `limit` and at or above `endLevel`;
+        returns the index it stopped at. */
     template <typename Value>
-    static int render (const Value* x, int origin, double limit, double endLevel, double step, double multiplier,
+    static int render (const Value* x, int origin, int held, double limit, double endLevel, double step, double multiplier,
                        double amp, double& pos, double& env, float* out, int i, int end) noexcept
     {
         if (end - i < 2 * lanes || ! (step > 0.0 && multiplier > 0.0 && multiplier <= 1.0 && pos >= 1.0 && pos < limit))
@@ -68,7 +69,7 @@ struct VoiceGroups
         {
  #if KELVO_VOICE_AVX2
             if (wide)
-                return renderEights (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
+                return renderEights (x, origin, held, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
  #endif
             return renderPairs (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
         }
@@ -117,7 +118,7 @@ private:
 
     /** renderPairs in AVX2 registers, eight samples a step: two groups of four lanes, the second
         one group on from the first, so positions and levels are those of renderPairs. */
-    static int renderEights (const float* x, int origin, double stop, double endLevel, double step, double rounded, double m1,
+    static int renderEights (const float* x, int origin, int held, double stop, double endLevel, double step, double rounded, double m1,
                              double m2, double m3, double groupStep, double groupMultiplier, double amp,
                              double& pos, double& env, float* out, int i, int end) noexcept;
 #endif
