@@ -20,16 +20,18 @@ namespace
     }
 
     /** The two samples that each of eight lanes interpolates between, for the lanes' whole
-        indices `iA` (lanes 0-3) and `iB` (lanes 4-7), already less the origin of `x`.
+        indices `iA` (lanes 0-3) and `iB` (lanes 4-7); `x` holds the variant from `origin`.
 
         With a window (the step at most `window / 8`), the eight lanes' samples lie within
         `window + 1` samples from lane 0's index: they are read as whole runs of eight and each
         lane picks its own from the run. Otherwise each lane's pair is read on its own. */
     template <int window>
-    KELVO_AVX2 inline void fetch (const float* x, __m128i iA, __m128i iB, __m256& a, __m256& b) noexcept
+    KELVO_AVX2 inline void fetch (const float* x, int origin, __m128i iA, __m128i iB, __m256& a, __m256& b) noexcept
     {
         if constexpr (window == 0)
         {
+            iA = _mm_sub_epi32 (iA, _mm_set1_epi32 (origin));
+            iB = _mm_sub_epi32 (iB, _mm_set1_epi32 (origin));
  #define KELVO_LANE(indices, lane) ((unsigned) _mm_extract_epi32 (indices, lane))
             const auto q01 = _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (x, KELVO_LANE (iA, 0), KELVO_LANE (iA, 1))),
                                                    pairs (x, KELVO_LANE (iB, 0), KELVO_LANE (iB, 1)), 1);
@@ -44,7 +46,7 @@ namespace
             static_assert (window == 8 || window == 16);
             const auto indices = _mm256_inserti128_si256 (_mm256_castsi128_si256 (iA), iB, 1);
             const auto offsets = _mm256_sub_epi32 (indices, _mm256_broadcastd_epi32 (iA));
-            const auto* run = x + (unsigned) _mm_cvtsi128_si32 (iA);
+            const auto* run = x + (unsigned) (_mm_cvtsi128_si32 (iA) - origin);
 
             // A permute picks by the low three bits of each offset: from the first run of eight,
             // and with a window of 16 from the second where the offset is 8 or more.
@@ -77,10 +79,9 @@ namespace
         const auto gain = _mm256_set1_pd (amp);
         const auto stops = _mm256_set1_pd (stop);
         const auto floors = _mm256_set1_pd (endLevel);
-        const auto first = _mm_set1_epi32 (origin);
         auto pA = lanes.p, eA = lanes.e, last = lanes.last;
 
-        for (; end - i >= 2 * VoiceGroups::lanes; i += 2 * VoiceGroups::lanes)
+        for (auto groups = (end - i) / (2 * VoiceGroups::lanes); groups > 0; --groups, i += 2 * VoiceGroups::lanes)
         {
             const auto pB = _mm256_add_pd (pA, advance);
             const auto eB = _mm256_mul_pd (eA, fall);
@@ -98,7 +99,7 @@ namespace
             const auto frac = _mm256_insertf128_ps (_mm256_castps128_ps256 (fA), fB, 1);
 
             __m256 a, b;
-            fetch<window> (x, _mm_sub_epi32 (iA, first), _mm_sub_epi32 (iB, first), a, b);
+            fetch<window> (x, origin, iA, iB, a, b);
             const auto value = _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), frac));
 
             const auto levelA = _mm256_cvtpd_ps (_mm256_mul_pd (gain, eA));
