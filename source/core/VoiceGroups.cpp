@@ -68,51 +68,80 @@ namespace
         __m256d p, e, last;
     };
 
+    /** What moves the lanes on: a group's step and multiplier, and the voice's gain. */
+    struct Steps
+    {
+        __m256d advance, fall, gain;
+    };
+
+    /** One group of eight samples into out[0, 8) from the lanes' state, which moves on a group. */
+    template <int window>
+    KELVO_AVX2 inline void group (const float* x, int origin, const Steps& steps, Lanes& lanes, float* out) noexcept
+    {
+        const auto pA = lanes.p, eA = lanes.e;
+        const auto pB = _mm256_add_pd (pA, steps.advance);
+        const auto eB = _mm256_mul_pd (eA, steps.fall);
+
+        const auto iA = _mm256_cvttpd_epi32 (pA);
+        const auto iB = _mm256_cvttpd_epi32 (pB);
+        const auto fA = _mm256_cvtpd_ps (_mm256_sub_pd (pA, _mm256_cvtepi32_pd (iA)));
+        const auto fB = _mm256_cvtpd_ps (_mm256_sub_pd (pB, _mm256_cvtepi32_pd (iB)));
+        const auto frac = _mm256_insertf128_ps (_mm256_castps128_ps256 (fA), fB, 1);
+
+        __m256 a, b;
+        fetch<window> (x, origin, iA, iB, a, b);
+        const auto value = _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), frac));
+
+        const auto levelA = _mm256_cvtpd_ps (_mm256_mul_pd (steps.gain, eA));
+        const auto levelB = _mm256_cvtpd_ps (_mm256_mul_pd (steps.gain, eB));
+        const auto level = _mm256_insertf128_ps (_mm256_castps128_ps256 (levelA), levelB, 1);
+        _mm256_storeu_ps (out, _mm256_add_ps (_mm256_loadu_ps (out), _mm256_mul_ps (value, level)));
+
+        lanes = { _mm256_add_pd (pB, steps.advance), _mm256_mul_pd (eB, steps.fall), pB };
+    }
+
+    /** Whether lane 3 of `p` is below `stops` and lane 3 of `e` at or above `floors`. */
+    KELVO_AVX2 inline bool inside (__m256d p, __m256d e, __m256d stops, __m256d floors) noexcept
+    {
+        const auto ok = _mm256_and_pd (_mm256_cmp_pd (p, stops, _CMP_LT_OQ), _mm256_cmp_pd (e, floors, _CMP_GE_OQ));
+        return (_mm256_movemask_pd (ok) & 8) != 0;
+    }
+
     /** Groups of eight samples while the last lane stays below `stop` and at or above the end
         level; returns the index it stopped at. */
     template <int window>
     KELVO_AVX2 inline int eights (const float* x, int origin, double stop, double endLevel, double groupStep,
                                   double groupMultiplier, double amp, Lanes& lanes, float* out, int i, int end) noexcept
     {
-        const auto advance = _mm256_set1_pd (groupStep);
-        const auto fall = _mm256_set1_pd (groupMultiplier);
-        const auto gain = _mm256_set1_pd (amp);
+        const Steps steps { _mm256_set1_pd (groupStep), _mm256_set1_pd (groupMultiplier), _mm256_set1_pd (amp) };
         const auto stops = _mm256_set1_pd (stop);
         const auto floors = _mm256_set1_pd (endLevel);
-        auto pA = lanes.p, eA = lanes.e, last = lanes.last;
+        auto groups = (end - i) / (2 * VoiceGroups::lanes);
 
-        for (auto groups = (end - i) / (2 * VoiceGroups::lanes); groups > 0; --groups, i += 2 * VoiceGroups::lanes)
+        // Runs of `run` groups checked once, ahead: by the last lane of the run's last group, whose
+        // position is an exact multiple of the step on (or beyond the power of two, and then
+        // beyond the stop), and whose level, a product falling with every group, is compared with
+        // a margin far wider than its rounding.
+        constexpr int run = 4;
+        const auto runAdvance = _mm256_set1_pd ((2 * run - 1) * groupStep);
+        const auto m2 = groupMultiplier * groupMultiplier, m4 = m2 * m2;
+        const auto runFall = _mm256_set1_pd (m4 * m2 * groupMultiplier);
+        const auto runFloors = _mm256_set1_pd (endLevel * (1.0 + 1e-9));
+        for (; groups >= run; groups -= run)
         {
-            const auto pB = _mm256_add_pd (pA, advance);
-            const auto eB = _mm256_mul_pd (eA, fall);
-
-            // The last lane of the second group: its position below the stop and its level at the
-            // end level or above.
-            const auto ok = _mm256_and_pd (_mm256_cmp_pd (pB, stops, _CMP_LT_OQ), _mm256_cmp_pd (eB, floors, _CMP_GE_OQ));
-            if ((_mm256_movemask_pd (ok) & 8) == 0)
+            if (! inside (_mm256_add_pd (lanes.p, runAdvance), _mm256_mul_pd (lanes.e, runFall), stops, runFloors))
                 break;
-
-            const auto iA = _mm256_cvttpd_epi32 (pA);
-            const auto iB = _mm256_cvttpd_epi32 (pB);
-            const auto fA = _mm256_cvtpd_ps (_mm256_sub_pd (pA, _mm256_cvtepi32_pd (iA)));
-            const auto fB = _mm256_cvtpd_ps (_mm256_sub_pd (pB, _mm256_cvtepi32_pd (iB)));
-            const auto frac = _mm256_insertf128_ps (_mm256_castps128_ps256 (fA), fB, 1);
-
-            __m256 a, b;
-            fetch<window> (x, origin, iA, iB, a, b);
-            const auto value = _mm256_add_ps (a, _mm256_mul_ps (_mm256_sub_ps (b, a), frac));
-
-            const auto levelA = _mm256_cvtpd_ps (_mm256_mul_pd (gain, eA));
-            const auto levelB = _mm256_cvtpd_ps (_mm256_mul_pd (gain, eB));
-            const auto level = _mm256_insertf128_ps (_mm256_castps128_ps256 (levelA), levelB, 1);
-            _mm256_storeu_ps (out + i, _mm256_add_ps (_mm256_loadu_ps (out + i), _mm256_mul_ps (value, level)));
-
-            last = pB;
-            pA = _mm256_add_pd (pB, advance);
-            eA = _mm256_mul_pd (eB, fall);
+            for (int g = 0; g < run; ++g, i += 2 * VoiceGroups::lanes)
+                group<window> (x, origin, steps, lanes, out + i);
         }
 
-        lanes = { pA, eA, last };
+        // Then group by group, each checked by its last lane.
+        for (; groups > 0; --groups, i += 2 * VoiceGroups::lanes)
+        {
+            if (! inside (_mm256_add_pd (lanes.p, steps.advance), _mm256_mul_pd (lanes.e, steps.fall), stops, floors))
+                break;
+            group<window> (x, origin, steps, lanes, out + i);
+        }
         return i;
     }
 } // namespace
