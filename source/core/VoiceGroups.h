@@ -128,7 +128,7 @@ private:
         to addresses at no cost. */
     static __m128 pairs (const float* x, unsigned i0, unsigned i1) noexcept
     {
-        const auto low = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x + i0)));
+        const auto low = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (x + i0))); // no alignment needed
         return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (x + i1));
     }
 
