@@ -42,7 +42,7 @@ struct VoiceGroups
         `held`, exclusive) while whole groups stay below `limit` and at or above `endLevel`;
         returns the index it stopped at. */
     template <typename Value>
-    static int render (const Value* x, int origin, int held, double limit, double endLevel, double step, double multiplier,
+    static int render (const Value* x, int origin, [[maybe_unused]] int held, double limit, double endLevel, double step, double multiplier,
                        double amp, double& pos, double& env, float* out, int i, int end) noexcept
     {
         if (end - i < 2 * lanes || ! (step > 0.0 && multiplier > 0.0 && multiplier <= 1.0 && pos >= 1.0 && pos < limit))
@@ -117,7 +117,9 @@ private:
     static const bool wide;
 
     /** renderPairs in AVX2 registers, eight samples a step: two groups of four lanes, the second
-        one group on from the first, so positions and levels are those of renderPairs. */
+        one group on from the first, so positions and levels are those of renderPairs. At a step of
+        at most 2, and while the reads stay below `held`, the samples are read as runs of eight
+        from which each lane picks its own, instead of pair by pair. */
     static int renderEights (const float* x, int origin, int held, double stop, double endLevel, double step, double rounded, double m1,
                              double m2, double m3, double groupStep, double groupMultiplier, double amp,
                              double& pos, double& env, float* out, int i, int end) noexcept;
