@@ -15,6 +15,16 @@ KELVO_CLONES void pan (const float* __restrict inL, const float* __restrict inR,
     }
 }
 
+KELVO_CLONES void spread (const float* __restrict in, float gainL, float gainR, float* __restrict outL,
+                          float* __restrict outR, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        outL[i] = in[i] * gainL;
+        outR[i] = in[i] * gainR;
+    }
+}
+
 KELVO_CLONES void panRamped (const float* __restrict inL, const float* __restrict inR, const float* __restrict cross,
                              const float* __restrict gate, const float* __restrict left, const float* __restrict right,
                              float* __restrict outL, float* __restrict outR, int count) noexcept

@@ -11,7 +11,11 @@ namespace StripPasses
     void pan (const float* inL, const float* inR, float cross, float gainL, float gainR,
               float* outL, float* outR, int count) noexcept;
 
-    /** The same with a value per sample: outL = (inL - c) * gate * left, outR = (inR + c) * gate
+    /** pan for a mono input (inL = inR, where the cross-feed adds nothing): outL = in * gainL,
+        outR = in * gainR. */
+    void spread (const float* in, float gainL, float gainR, float* outL, float* outR, int count) noexcept;
+
+    /** pan with a value per sample: outL = (inL - c) * gate * left, outR = (inR + c) * gate
         * right, where c = cross * (inL - inR). */
     void panRamped (const float* inL, const float* inR, const float* cross, const float* gate,
                     const float* left, const float* right, float* outL, float* outR, int count) noexcept;

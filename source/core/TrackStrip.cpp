@@ -157,7 +157,11 @@ void TrackStrip::panned (const float* mono, const float* clipLeft, const float* 
     }
     else
     {
-        StripPasses::pan (inL, inR, cross.value(), gate.value() * left.value(), gate.value() * right.value(), outL, outR, count);
+        const auto gainL = gate.value() * left.value(), gainR = gate.value() * right.value();
+        if (inL == inR)
+            StripPasses::spread (inL, gainL, gainR, outL, outR, count);
+        else
+            StripPasses::pan (inL, inR, cross.value(), gainL, gainR, outL, outR, count);
     }
 }
 
