@@ -10,16 +10,17 @@
 //
 // Measured on the shared 15-core machine, one pinned core, medians of 7 runs of 3 repetitions:
 //                                        before   after
-//   stress, ns per voice-sample          1.27     0.93   (goal 1.0)
+//   stress, ns per voice-sample          1.27     0.94   (goal 1.0)
 //   one voice, ns per sample (floats)    0.75     0.55
 //   one strip, default sends             1.74     0.88   (the bench's bus clearing included)
-//   stress, instructions per block       2.00 M   1.31 M (callgrind)
+//   stress, instructions per block       2.00 M   1.30 M (callgrind)
 // The changes: each strip mixes in whole vectorised passes (ramps written for the sub-block at
-// once), voices at a step of at most 2 read their samples as runs of eight that each lane picks
-// from, runs of four groups are checked once ahead, and a new voice's slot takes one pass.
-// Where the stress block's instructions go after them: the voices' groups 51 %, the rest of the
-// voice work (per-call set-up, single samples at the edges, the choice of a slot) 19 %, the
-// effects 12 %, the strips 11 %, the step scheduler 6 %.
+// once, a voices-only track spread to the sides without the cross-feed); voices at a step of at
+// most 2 read their samples as runs of eight that each lane picks from; runs of four groups are
+// checked once ahead; a new voice's slot takes one pass.
+// Where the stress block's instructions go after them (before): the voices' groups 52 % (51 %),
+// the rest of the voice work (per-call set-up, single samples at the edges, the choice of a slot)
+// 19 % (14 %), the effects 12.5 % (8 %), the strips 10 % (22 %), the step scheduler 6 % (4 %).
 
 #include "BenchMain.h"
 #include "core/Processor.h"
