@@ -4,9 +4,28 @@
 // (64 tracks, every step, ratchet 4: all 512 voices busy) at least 8x, and the stress pattern's
 // whole block at most 1.0 ns per voice and output sample. Run it on one core, with repetitions:
 //   taskset -c 3 kelvo_bench_playback --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Where the stress pattern's time goes, repeatable on a busy machine (the instructions of 1,000
+// of its blocks after the warm-up):
+//   valgrind --tool=callgrind --collect-atstart=no kelvo_bench_playback --count-stress
+//
+// Measured on the shared 15-core machine, one pinned core, medians of 7 runs of 3 repetitions:
+//                                        before   after
+//   stress, ns per voice-sample          1.27     0.94   (goal 1.0)
+//   one voice, ns per sample (floats)    0.75     0.55
+//   one strip, default sends             1.74     0.88   (the bench's bus clearing included)
+//   stress, instructions per block       2.00 M   1.30 M (callgrind)
+// The changes: each strip mixes in whole vectorised passes (ramps written for the sub-block at
+// once, a voices-only track spread to the sides without the cross-feed); voices at a step of at
+// most 2 read their samples as runs of eight that each lane picks from; runs of four groups are
+// checked once ahead; a new voice's slot takes one pass.
+// Where the stress block's instructions go after them (before): the voices' groups 52 % (51 %),
+// the rest of the voice work (per-call set-up, single samples at the edges, the choice of a slot)
+// 19 % (14 %), the effects 12.5 % (8 %), the strips 10 % (22 %), the step scheduler 6 % (4 %).
 
 #include "BenchMain.h"
 #include "core/Processor.h"
+
+#include "Callgrind.h"
 
 namespace
 {
@@ -264,10 +283,28 @@ void TrackMixPerSample (benchmark::State& state)
 }
 BENCHMARK (TrackMixPerSample)->Arg (0)->Arg (1);
 
+/** Runs 1,000 blocks of the stress pattern after the warm-up with callgrind collecting during
+    those blocks only. */
+int countStress()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Engine engine;
+    stressPattern (*engine.processor);
+    engine.start();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int b = 0; b < 1000; ++b)
+        engine.block();
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == "--count-stress")
+        return countStress();
+
     // How much heavier a saturated engine is than the default pattern, and what the full set of
     // sends and a running pan ramp cost over the default sends.
     return runBenchmarks (argc, argv, { { "StressPattern", "DefaultPattern" },

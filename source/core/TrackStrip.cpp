@@ -1,5 +1,7 @@
 #include "TrackStrip.h"
 
+#include "StripPasses.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,111 +56,112 @@ void TrackStrip::mix (const float* mono, const float* clipLeft, const float* cli
         return;
     }
 
-    std::array<float, MixBuses::maxLength> inL, inR, outL, outR;
-    for (int i = 0; i < count; ++i)
-    {
-        const auto m = mono != nullptr ? mono[i] : 0.0f;
-        inL[(size_t) i] = clipLeft != nullptr ? m + clipLeft[i] : m;
-        inR[(size_t) i] = clipRight != nullptr ? m + clipRight[i] : m;
-    }
-
-    // Pan and gate: cross-feed first, then the gains. The ramps are copied to locals so that the
-    // stores into the buses cannot make the compiler reload them.
-    if (gate.isRamping() || left.isRamping() || right.isRamping() || cross.isRamping())
-    {
-        auto g = gate, l = left, r = right, x = cross;
-        for (int i = 0; i < count; ++i)
-        {
-            const auto u = (size_t) i;
-            const auto gain = g.next();
-            const auto c = x.next() * (inL[u] - inR[u]);
-            outL[u] = (inL[u] - c) * gain * l.next();
-            outR[u] = (inR[u] + c) * gain * r.next();
-        }
-        gate = g;
-        left = l;
-        right = r;
-        cross = x;
-    }
-    else
-    {
-        const auto gl = gate.value() * left.value(), gr = gate.value() * right.value(), x = cross.value();
-        for (int i = 0; i < count; ++i)
-        {
-            const auto u = (size_t) i;
-            const auto c = x * (inL[u] - inR[u]);
-            outL[u] = (inL[u] - c) * gl;
-            outR[u] = (inR[u] + c) * gr;
-        }
-    }
-
-    auto addScaled = [count] (MixBuses::Stereo& bus, const std::array<float, MixBuses::maxLength>& fromL,
-                              const std::array<float, MixBuses::maxLength>& fromR, Ramp& level)
-    {
-        if (level.isRamping())
-        {
-            auto ramp = level;
-            for (int i = 0; i < count; ++i)
-            {
-                const auto v = ramp.next();
-                bus[0][(size_t) i] += fromL[(size_t) i] * v;
-                bus[1][(size_t) i] += fromR[(size_t) i] * v;
-            }
-            level = ramp;
-        }
-        else
-        {
-            const auto v = level.value();
-            for (int i = 0; i < count; ++i)
-            {
-                bus[0][(size_t) i] += fromL[(size_t) i] * v;
-                bus[1][(size_t) i] += fromR[(size_t) i] * v;
-            }
-        }
-    };
-
-    auto sendsSomething = [] (const Ramp& r) { return r.isRamping() || r.value() != 0.0f; };
+    using Block = std::array<float, MixBuses::maxLength>;
+    Block outL, outR;
+    panned (mono, clipLeft, clipRight, count, outL.data(), outR.data());
 
     if (dryLeft != nullptr && dryRight != nullptr)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            dryLeft[i] += outL[(size_t) i];
-            dryRight[i] += outR[(size_t) i];
-        }
+        StripPasses::add (dryLeft, dryRight, outL.data(), outR.data(), count);
     }
     else
     {
-        for (int i = 0; i < count; ++i)
-        {
-            buses.dry[0][(size_t) i] += outL[(size_t) i];
-            buses.dry[1][(size_t) i] += outR[(size_t) i];
-        }
+        StripPasses::add (buses.dry[0].data(), buses.dry[1].data(), outL.data(), outR.data(), count);
         buses.dryUsed = true;
     }
 
-    // The drive-to-room bus carries the signal scaled by both the drive and the room send.
-    auto& drive = sends[MixBuses::drive];
-    auto& room = sends[MixBuses::room];
-    if (sendsSomething (drive) && sendsSomething (room))
+    // Each send that sends something: its level, one per sample while its ramp runs.
+    std::array<Block, MixBuses::sendCount> ramped;
+    std::array<const float*, MixBuses::sendCount> levels {};
+    std::array<bool, MixBuses::sendCount> active {};
+    for (size_t s = 0; s < sends.size(); ++s)
     {
-        auto d = drive, r = room;
-        for (int i = 0; i < count; ++i)
+        active[s] = sends[s].isRamping() || sends[s].value() != 0.0f;
+        if (active[s] && sends[s].isRamping())
         {
-            const auto both = d.next() * r.next();
-            buses.driveToRoom[0][(size_t) i] += outL[(size_t) i] * both;
-            buses.driveToRoom[1][(size_t) i] += outR[(size_t) i] * both;
+            sends[s].fill (ramped[s].data(), count);
+            levels[s] = ramped[s].data();
         }
+    }
+
+    auto addSent = [&] (MixBuses::Stereo& bus, const float* perSample, float level)
+    {
+        if (perSample != nullptr)
+            StripPasses::addScaled (bus[0].data(), bus[1].data(), outL.data(), outR.data(), perSample, count);
+        else
+            StripPasses::addScaled (bus[0].data(), bus[1].data(), outL.data(), outR.data(), level, count);
+    };
+
+    // The drive-to-room bus carries the signal scaled by both the drive and the room send.
+    const auto drive = (size_t) MixBuses::drive, room = (size_t) MixBuses::room;
+    if (active[drive] && active[room])
+    {
+        Block both;
+        const float* perSample = nullptr;
+        if (levels[drive] != nullptr || levels[room] != nullptr)
+        {
+            Block driveLevels, roomLevels;
+            auto perSampleOf = [count] (const float* ramp, float value, Block& scratch)
+            {
+                if (ramp != nullptr)
+                    return ramp;
+                std::fill_n (scratch.data(), count, value);
+                return (const float*) scratch.data();
+            };
+            StripPasses::product (perSampleOf (levels[drive], sends[drive].value(), driveLevels),
+                                  perSampleOf (levels[room], sends[room].value(), roomLevels), both.data(), count);
+            perSample = both.data();
+        }
+        addSent (buses.driveToRoom, perSample, sends[drive].value() * sends[room].value());
         buses.driveToRoomUsed = true;
     }
 
-    for (int s = 0; s < MixBuses::sendCount; ++s)
+    for (size_t s = 0; s < sends.size(); ++s)
     {
-        auto& level = sends[(size_t) s];
-        if (! sendsSomething (level))
+        if (! active[s])
             continue;
-        addScaled (buses.sends[(size_t) s], outL, outR, level);
-        buses.sendUsed[(size_t) s] = true;
+        addSent (buses.sends[s], levels[s], sends[s].value());
+        buses.sendUsed[s] = true;
+    }
+}
+
+void TrackStrip::panned (const float* mono, const float* clipLeft, const float* clipRight, int count, float* outL,
+                         float* outR) noexcept
+{
+    // The track's stereo input: the voices on both channels, plus the clip's channel.
+    std::array<float, MixBuses::maxLength> sumL, sumR;
+    auto input = [mono, count] (const float* clip, std::array<float, MixBuses::maxLength>& sum) -> const float*
+    {
+        if (clip == nullptr && mono == nullptr)
+            std::fill_n (sum.data(), count, 0.0f);
+        else if (clip == nullptr)
+            return mono;
+        else if (mono == nullptr)
+            return clip;
+        else
+            StripPasses::sum (mono, clip, sum.data(), count);
+        return sum.data();
+    };
+    const auto* inL = input (clipLeft, sumL);
+    const auto* inR = input (clipRight, sumR);
+
+    // Cross-feed first, then the gains.
+    if (gate.isRamping() || left.isRamping() || right.isRamping() || cross.isRamping())
+    {
+        std::array<float, MixBuses::maxLength> g, l, r, x;
+        gate.fill (g.data(), count);
+        left.fill (l.data(), count);
+        right.fill (r.data(), count);
+        cross.fill (x.data(), count);
+        StripPasses::panRamped (inL, inR, x.data(), g.data(), l.data(), r.data(), outL, outR, count);
+    }
+    else
+    {
+        const auto gainL = gate.value() * left.value(), gainR = gate.value() * right.value();
+        if (inL == inR)
+            StripPasses::spread (inL, gainL, gainR, outL, outR, count);
+        else
+            StripPasses::pan (inL, inR, cross.value(), gainL, gainR, outL, outR, count);
     }
 }
 

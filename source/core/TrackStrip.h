@@ -32,6 +32,11 @@ struct TrackStrip
         the dry bus; the sends feed the send buses either way. */
     void mix (const float* mono, const float* clipLeft, const float* clipRight, int count, MixBuses& buses,
               float* dryLeft = nullptr, float* dryRight = nullptr) noexcept;
+
+private:
+    /** The track's input through the cross-feed, the pan and the gate into `outL`/`outR`. */
+    void panned (const float* mono, const float* clipLeft, const float* clipRight, int count, float* outL,
+                 float* outR) noexcept;
 };
 
 } // namespace kelvo

@@ -52,7 +52,7 @@ struct Voice
     {
         if (sample->floats != nullptr)
         {
-            renderFrom (sample->floats, 0, 1.0, out, count, release);
+            renderFrom (sample->floats, 0, (int) sample->size(), 1.0, out, count, release);
             return;
         }
 
@@ -69,11 +69,11 @@ struct Voice
             const auto* x = sample->shorts + first;
             for (int i = 0; i <= last - first; ++i)
                 floats[(size_t) i] = (float) x[i];
-            renderFrom (floats.data(), first, unit, out, count, release);
+            renderFrom (floats.data(), first, last + 1, unit, out, count, release);
         }
         else
         {
-            renderFrom (sample->shorts, 0, unit, out, count, release);
+            renderFrom (sample->shorts, 0, (int) sample->size(), unit, out, count, release);
         }
     }
 
@@ -83,9 +83,10 @@ private:
     static constexpr int widened = 2048;
 
     /** The rendering loop over either form of samples: floats, or 16-bit values whose step is
-        worth `unit` (folded into the gain). `x` holds the variant's samples from index `origin`. */
+        worth `unit` (folded into the gain). `x` holds the variant's samples from index `origin` up
+        to index `held`, exclusive. */
     template <typename Value>
-    void renderFrom (const Value* x, int origin, double unit, float* out, int count, double release) noexcept
+    void renderFrom (const Value* x, int origin, int held, double unit, float* out, int count, double release) noexcept
     {
         const auto limit = (double) sample->size() - 1.0; // the last sample can only be interpolated to
         const auto step = rate;
@@ -103,7 +104,7 @@ private:
 
             while (i < end)
             {
-                i = VoiceGroups::render (x, origin, limit, endLevel, step, multiplier, amp, pos, env, out, i, end);
+                i = VoiceGroups::render (x, origin, held, limit, endLevel, step, multiplier, amp, pos, env, out, i, end);
 
                 // Where groups stop (the variant's end, the end level, a power of two in the
                 // position, the stretch's last samples), a few samples one by one, then groups again.

@@ -38,10 +38,11 @@ struct VoiceGroups
 {
     static constexpr int lanes = 4;
 
-    /** Renders into out[i, end) from `x` (which holds the variant from index `origin`) while whole
-        groups stay below `limit` and at or above `endLevel`; returns the index it stopped at. */
+    /** Renders into out[i, end) from `x` (which holds the variant from index `origin` up to index
+        `held`, exclusive) while whole groups stay below `limit` and at or above `endLevel`;
+        returns the index it stopped at. */
     template <typename Value>
-    static int render (const Value* x, int origin, double limit, double endLevel, double step, double multiplier,
+    static int render (const Value* x, int origin, [[maybe_unused]] int held, double limit, double endLevel, double step, double multiplier,
                        double amp, double& pos, double& env, float* out, int i, int end) noexcept
     {
         if (end - i < 2 * lanes || ! (step > 0.0 && multiplier > 0.0 && multiplier <= 1.0 && pos >= 1.0 && pos < limit))
@@ -68,7 +69,7 @@ struct VoiceGroups
         {
  #if KELVO_VOICE_AVX2
             if (wide)
-                return renderEights (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
+                return renderEights (x, origin, held, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
  #endif
             return renderPairs (x, origin, stop, endLevel, step, rounded, multiplier, m2, m3, groupStep, groupMultiplier, amp, pos, env, out, i, end);
         }
@@ -116,8 +117,10 @@ private:
     static const bool wide;
 
     /** renderPairs in AVX2 registers, eight samples a step: two groups of four lanes, the second
-        one group on from the first, so positions and levels are those of renderPairs. */
-    static int renderEights (const float* x, int origin, double stop, double endLevel, double step, double rounded, double m1,
+        one group on from the first, so positions and levels are those of renderPairs. At a step of
+        at most 2, and while the reads stay below `held`, the samples are read as runs of eight
+        from which each lane picks its own, instead of pair by pair. */
+    static int renderEights (const float* x, int origin, int held, double stop, double endLevel, double step, double rounded, double m1,
                              double m2, double m3, double groupStep, double groupMultiplier, double amp,
                              double& pos, double& env, float* out, int i, int end) noexcept;
 #endif
@@ -127,7 +130,7 @@ private:
         to addresses at no cost. */
     static __m128 pairs (const float* x, unsigned i0, unsigned i1) noexcept
     {
-        const auto low = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (x + i0)));
+        const auto low = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (x + i0))); // no alignment needed
         return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (x + i1));
     }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kelvo
 {
@@ -55,31 +56,27 @@ void Processor::hit (int track, int note, int velocity, int gate, bool noteTrack
         ++roundRobin[(size_t) track];
     }
 
-    // The first free slot, else the quietest voice (an earlier slot wins a tie).
-    int slot = -1;
-    for (int s = 0; s < voiceSlots; ++s)
+    // The first free slot, else the quietest voice (an earlier slot wins a tie). Slots from
+    // voiceCount on are free; below it, one pass finds the first free slot or the quietest.
+    int slot = voiceCount < voiceSlots ? voiceCount : -1;
+    int quietestSlot = 0;
+    auto quietest = std::numeric_limits<double>::infinity();
+    for (int s = 0; s < voiceCount; ++s)
     {
-        if (voices[(size_t) s].isFree())
+        const auto& voice = voices[(size_t) s];
+        if (voice.isFree())
         {
             slot = s;
             break;
         }
-    }
-
-    if (slot < 0)
-    {
-        slot = 0;
-        auto quietest = voices[0].loudness();
-        for (int s = 1; s < voiceSlots; ++s)
+        if (const auto loudness = voice.loudness(); loudness < quietest)
         {
-            const auto loudness = voices[(size_t) s].loudness();
-            if (loudness < quietest)
-            {
-                quietest = loudness;
-                slot = s;
-            }
+            quietest = loudness;
+            quietestSlot = s;
         }
     }
+    if (slot < 0)
+        slot = quietestSlot;
 
     voiceCount = std::max (voiceCount, slot + 1);
 

@@ -56,6 +56,21 @@ public:
         return current;
     }
 
+    /** Writes the values of the next `count` samples (what `count` calls of next() return) to
+        `out` and moves on by as many: one pass without a dependency from sample to sample. */
+    void fill (Value* out, int count) noexcept
+    {
+        const auto left = stepsLeft;
+        const auto last = target;
+        const auto step = increment;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto remaining = std::max (left - 1 - i, 0); // steps left once this sample's step is taken
+            out[i] = last - step * (Value) remaining;
+        }
+        advance (count);
+    }
+
     /** `count` samples on at once. */
     void advance (int count) noexcept
     {

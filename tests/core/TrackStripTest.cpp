@@ -122,3 +122,46 @@ TEST (TrackStrip, ASettledMuteReachesNoBusAndRampsKeepTime)
     EXPECT_FALSE (mixed.isRamping());
     EXPECT_FLOAT_EQ (mixed.right.value(), std::sqrt (2.0f));
 }
+
+TEST (TrackStrip, RampsMixAsTheirValuesStepSampleBySample)
+{
+    // Every ramp of the strip running at once over a stereo clip with voices on top: the buses
+    // hold what the ramps' values sample by sample give.
+    TrackStrip strip;
+    strip.setTargets ({ 10, 90, 0, 40, 0, 0 }, false, -30.0f, 300, true);
+    strip.setTargets ({ 70, 20, 50, 40, 0, 0 }, true, 60.0f, 300, false);
+    auto reference = strip;
+
+    std::array<float, 256> voices, left, right;
+    for (int i = 0; i < 256; ++i)
+    {
+        voices[(size_t) i] = std::sin ((float) i * 0.05f);
+        left[(size_t) i] = 0.3f * std::cos ((float) i * 0.11f);
+        right[(size_t) i] = -0.2f;
+    }
+    MixBuses buses;
+    strip.mix (voices.data(), left.data(), right.data(), 256, buses);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        const auto u = (size_t) i;
+        const auto inL = voices[u] + left[u], inR = voices[u] + right[u];
+        const auto gate = reference.gate.next();
+        const auto c = reference.cross.next() * (inL - inR);
+        const auto outL = (inL - c) * gate * reference.left.next();
+        const auto outR = (inR + c) * gate * reference.right.next();
+        std::array<float, MixBuses::sendCount> send {};
+        for (size_t s = 0; s < send.size(); ++s)
+            send[s] = reference.sends[s].next();
+
+        ASSERT_FLOAT_EQ (buses.dry[0][u], outL) << i;
+        ASSERT_FLOAT_EQ (buses.dry[1][u], outR) << i;
+        ASSERT_FLOAT_EQ (buses.driveToRoom[0][u], outL * send[MixBuses::drive] * send[MixBuses::room]) << i;
+        for (size_t s = 0; s < send.size(); ++s)
+            ASSERT_FLOAT_EQ (buses.sends[s][1][u], outR * send[s]) << i << " send " << s;
+    }
+    EXPECT_TRUE (buses.sendUsed[MixBuses::echo]);
+    EXPECT_FALSE (buses.sendUsed[MixBuses::delay]);
+    EXPECT_EQ (strip.left.value(), reference.left.value());
+    EXPECT_EQ (strip.sends[MixBuses::room].value(), reference.sends[MixBuses::room].value());
+}
