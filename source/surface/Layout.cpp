@@ -3,12 +3,12 @@
 namespace kelvo
 {
 // The surface is laid out in a logical space 800 high and at least 1280 wide; the extra width e
-// beyond 1280 is shared out by the columns that stretch (h = e / 2 here). The toolbar, the step
+// beyond 1280 is shared out by the columns that stretch. The toolbar, the step
 // strip and the piano roll are laid out from tables of their own, which their painting reads too.
 void Surface::resized()
 {
     const int W = layoutWidth();
-    const int e = W - 1280, h = e / 2;
+    const int e = W - 1280;
 
     timelineWidth = W - 528;
 

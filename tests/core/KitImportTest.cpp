@@ -42,14 +42,6 @@ namespace
         juce::File root = juce::File::createTempFile ("kit");
     };
 
-    const ImportedKit::Instrument* find (const ImportedKit& kit, const juce::String& name)
-    {
-        for (const auto& i : kit.instruments)
-            if (i.name == name)
-                return &i;
-        return nullptr;
-    }
-
     /** The peak of each layer's first sample (the fixtures alternate ±level). */
     std::vector<float> layerLevels (const UserSound& sound)
     {
