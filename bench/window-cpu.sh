@@ -119,19 +119,23 @@ for size in $sizes; do
 done
 
 # The framework's floor on the same display: a window of the same kind with nothing of ours in it,
-# bare and with one text field (kelvo_bench_windowfloor; FLOOR=PATH names another build's).
+# bare, with one text field, and with a text field and the smallest playhead (a line moved 40
+# times a second); kelvo_bench_windowfloor, FLOOR=PATH names another build's.
 floor=${FLOOR:-$(dirname "$0")/../build/kelvo_bench_windowfloor}
 if [ -x "$floor" ]; then
     quit_app
     for size in $sizes; do
-        for mode in bare --text-field; do
-            "$floor" "$size" $([ "$mode" = bare ] || echo "$mode") > "$work/floor.log" 2>&1 &
+        for mode in bare text-field text-field+playhead; do
+            flags=()
+            [[ $mode == *text-field* ]] && flags+=(--text-field)
+            [[ $mode == *playhead* ]] && flags+=(--playhead)
+            "$floor" "$size" "${flags[@]}" > "$work/floor.log" 2>&1 &
             app_pid=$!
             pids+=("$app_pid")
             within 30 xdotool search --onlyvisible --name '^Window floor$' > /dev/null || fail "the floor window did not appear"
             sleep 2
             read -r message process detail < <(sample)
-            printf '%-10s %-6s %-8s %8s%% %8s%% %5s  %s\n' "$size" floor "${mode#--}" "$message" "$process" "" "$detail"
+            printf '%-10s %-6s %-8s %8s%% %8s%% %5s  %s\n' "$size" floor "$mode" "$message" "$process" "" "$detail"
             kill "$app_pid"
             within 10 ended "$app_pid" || kill -9 "$app_pid"
         done
