@@ -38,6 +38,13 @@ namespace
     };
 
     bool shows (Panel& p, const juce::String& tip) { return kelvo::testing::PanelWindow::pumpUntil ([&] { return p.tips.showing() == tip; }, 5000); }
+
+    /** The pointer comes to rest over the first button, and its tip shows. */
+    bool restOnFirst (Panel& p)
+    {
+        p.tips.mouseEnter (p.at (p.first, { 10, 10 }));
+        return shows (p, "First tip");
+    }
 } // namespace
 
 TEST (Tips, ShowAfterTheRestAndNothingWaitsOnceThePointerIsAway)
@@ -64,8 +71,7 @@ TEST (Tips, ShowAfterTheRestAndNothingWaitsOnceThePointerIsAway)
 TEST (Tips, ChangeAtOnceWhileShowingAndGoWhereThereIsNone)
 {
     Panel p;
-    p.tips.mouseEnter (p.at (p.first, { 10, 10 }));
-    ASSERT_TRUE (shows (p, "First tip"));
+    ASSERT_TRUE (restOnFirst (p));
 
     p.tips.mouseExit (p.at (p.first, { 99, 10 }));
     p.tips.mouseEnter (p.at (p.second, { 1, 10 }));
@@ -80,8 +86,7 @@ TEST (Tips, ChangeAtOnceWhileShowingAndGoWhereThereIsNone)
 TEST (Tips, APressDismissesAndThePressedSpotStaysClear)
 {
     Panel p;
-    p.tips.mouseEnter (p.at (p.first, { 10, 10 }));
-    ASSERT_TRUE (shows (p, "First tip"));
+    ASSERT_TRUE (restOnFirst (p));
 
     p.tips.mouseDown (p.at (p.first, { 10, 10 }));
     EXPECT_EQ (p.tips.showing(), "") << "a press takes the tip away";
