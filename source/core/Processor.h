@@ -203,12 +203,12 @@ public:
     static inline std::shared_ptr<void> (*standaloneCompanion) (Processor&) = nullptr;
 
 private:
-    /** Message thread, 60 times a second while the transport runs and 10 while it stands: takes in
+    /** Message thread, 30 times a second while the transport runs and 10 while it stands: takes in
         pad recordings, lets go of regions the audio thread no longer plays, and tells the host of
         changes. */
     void housekeeping();
 
-    static constexpr int housekeepingHzPlaying = 60, housekeepingHzStopped = 10;
+    static constexpr int housekeepingHzPlaying = 30, housekeepingHzStopped = 10;
 
     /** Tells the user that the audio device stopped by itself, or that it runs again (in the
         editor, and in the standalone app's log); beside the editor (Editor.cpp). */
