@@ -3,6 +3,7 @@
 #include "editor/ui/Backdrop.h"
 #include "editor/ui/Look.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo
@@ -34,6 +35,14 @@ bool MasterMeter::isLit (int segment, float db) noexcept
 int MasterMeter::readoutKey (float db) noexcept
 {
     return db <= -60.0f ? silent : juce::roundToInt (10.0f * db);
+}
+
+juce::String MasterMeter::readoutText (int key)
+{
+    if (key == silent)
+        return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB"));
+    const auto tenths = std::abs (key);
+    return (key < 0 ? "-" : "") + juce::String (tenths / 10) + "." + juce::String (tenths % 10) + " dB";
 }
 
 // The meter's own coordinates: its top left corner is 3 pixels above and 4 to the left of the
@@ -84,8 +93,22 @@ std::vector<juce::Rectangle<int>> MasterMeter::changedRegions() const
 
 void MasterMeter::refresh()
 {
-    for (const auto& r : changedRegions())
+    for (const auto& r : nextRefresh())
         repaint (r);
+}
+
+std::vector<juce::Rectangle<int>> MasterMeter::nextRefresh()
+{
+    // The numbers change at most every fourth refresh (ten times a second from the editor's
+    // 40): read at the segments' pace they only flicker, and their text costs the most to draw.
+    auto regions = changedRegions();
+    if (++refreshesSinceReadouts < refreshesPerReadout)
+        regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                       [] (const auto& r) { return r == readoutBox (0) || r == readoutBox (1); }),
+                       regions.end());
+    else if (std::any_of (regions.begin(), regions.end(), [] (const auto& r) { return r == readoutBox (0) || r == readoutBox (1); }))
+        refreshesSinceReadouts = 0;
+    return regions;
 }
 
 void MasterMeter::setBackdrop (ui::Backdrop* b)
@@ -134,8 +157,7 @@ void MasterMeter::paint (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState state (g);
         if (! g.reduceClipRegion (box))
             continue;
-        ui::label (g, db <= -60.0f ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92\xe2\x88\x9e dB")) : juce::String (db, 1) + " dB",
-                   { 424, 2 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
+        ui::label (g, readoutText (readoutKey (db)), { 424, 2 + dy, 86, 19 }, 14, ui::ink, false, juce::Justification::centredRight);
         if (s.readout != readoutKey (db))
             s.readout = g.getClipBounds().contains (box) ? readoutKey (db) : unknownReadout;
     }

@@ -135,3 +135,36 @@ TEST (MasterMeter, EverythingAtOrBelowMinus60ReadsAsSilence)
     m.left = 0.5f;
     EXPECT_FALSE (m.meter.changedRegions().empty());
 }
+
+TEST (MasterMeter, ReadoutsChangeAtMostEveryFourthRefreshAndSegmentsEveryOne)
+{
+    Meter m;
+    m.left = 0.5f;
+    m.paint();
+
+    // A falling level changes a readout at every refresh and a segment at every other one.
+    std::vector<bool> readoutAsked;
+    float level = 0.5f;
+    for (int refresh = 0; refresh < 9; ++refresh)
+    {
+        m.left = (level *= 0.9f);
+        const auto changed = m.meter.changedRegions();
+        const auto asked = m.meter.nextRefresh();
+        const bool readoutThere = std::find (asked.begin(), asked.end(), readout (0)) != asked.end();
+        readoutAsked.push_back (readoutThere);
+        for (const auto& r : changed)
+            if (r != readout (0))
+                EXPECT_NE (std::find (asked.begin(), asked.end(), r), asked.end()) << "a changed segment waits, at refresh " << refresh;
+        for (const auto& r : asked)
+            m.paint (r);
+    }
+    EXPECT_EQ (readoutAsked, (std::vector<bool> { true, false, false, false, true, false, false, false, true }));
+
+    // Silence shows at the next due refresh, and then nothing is asked for.
+    m.left = 0.0f;
+    for (int refresh = 0; refresh < 4; ++refresh)
+        for (const auto& r : m.meter.nextRefresh())
+            m.paint (r);
+    EXPECT_TRUE (m.meter.changedRegions().empty());
+    EXPECT_TRUE (m.meter.nextRefresh().empty());
+}
