@@ -11,6 +11,7 @@
 # nothing of ours in it, bare and with one text field).
 #
 #   usage: bench/window-cpu.sh PATH_TO_STANDALONE_APP [SECONDS=10] [RUNS=5] [SIZES="1620x800 1920x1200"]
+#   (FLOOR_ONLY=1: the floor alone)
 #   e.g.   bench/window-cpu.sh "build/KelvoLab_artefacts/Release/Standalone/Kelvo Lab"
 #
 # Measured on the shared 15-core machine (load average 9 to 16), medians of 5 x 10 s, per cent
@@ -23,11 +24,21 @@
 #   partial-repaint checks, image copies limited to the region, ticks on the display's frames)
 #   1620 x 800    3.5 / 1.0    3.4 / 1.1    2.4 / 1.0    2.1 / 1.0
 #   1920 x 1200   4.0 / 1.0    3.6 / 0.8    2.1 / 0.9    2.5 / 0.8
-# Stopped, nothing is painted at all: what is left is the framework's own idle work on the
-# message thread (its 60 Hz frame timer, the tooltip window's pointer query over the X
-# connection, the parameter tree's flush timer, the wake-ups of its timer thread), about 1 % here.
-# An earlier build ticking 30 times a second gave 3.4 / 2.5 / 1.9 / 1.9 playing at 1620 x 800:
-# within the noise of these figures for STEPS, lower for MIDI.
+#   then (tooltips on the pointer's own events, housekeeping 30 / 10 a second playing / stopped,
+#   the state keeper told of parameter changes, the grid and the meter opaque over a copy of the
+#   backdrop, small regions copied in one piece, the readouts at most ten times a second), on a
+#   quiet machine (load below 1), medians of 5 x 10 s:
+#   1620 x 800    2.8 / 0.9    2.4 / 0.9    1.7 / 1.0    1.7 / 1.0
+#   1920 x 1200   4.3 / 0.9    3.3 / 0.8    1.7 / 0.8    1.6 / 0.8
+#   and side by side with the build before them, the same minute, 10 s each (1620 x 800):
+#   STEPS playing 2.6-3.8 -> 2.4, MIDI playing 3.2-3.3 -> 2.6, PAD playing 2.3-2.4 -> 1.7-1.8,
+#   STEPS stopped 1.2-1.4 -> 1.0-1.2; 1920 x 1200 STEPS playing 2.9-4.0 -> 2.5-3.0.
+#   The framework's floor on the same display (kelvo_bench_windowfloor): a bare window 0.6, with
+#   a text field 0.6-0.7, with a text field and a line moved 40 times a second 1.3 (both sizes).
+# Stopped, the app paints nothing: what is left is the framework's frame timer (100 a second on a
+# display that reports no refresh rate, as Xvfb), the desktop's pointer query that every text
+# field starts, and the parameter tree's flush timer; the floor with a text field shows it. The
+# goals for playing lie below the framework's own cost of a single moving line.
 source "$(dirname "$0")/../tests/app/session.sh"
 need Xvfb jackd jack_lsp xdotool
 
@@ -102,7 +113,7 @@ declare -A views=([STEPS]="252 103" [MIDI]="302 103" [PAD]="347 103" [AUDIO]="39
 goal() { [ "$1" = stopped ] && echo 0.5 || { [ "$2" = 1920x1200 ] && echo 1.5 || echo 1.0; }; }
 
 printf '%-10s %-6s %-8s %9s %9s %5s  %s\n' size view state message process goal "runs (message)"
-for size in $sizes; do
+for size in $([ -n "${FLOOR_ONLY:-}" ] || echo "$sizes"); do
     resize "${size%x*}" "${size#*x}"
     for view in STEPS MIDI PAD AUDIO; do
         click ${views[$view]}
@@ -123,7 +134,8 @@ done
 # times a second); kelvo_bench_windowfloor, FLOOR=PATH names another build's.
 floor=${FLOOR:-$(dirname "$0")/../build/kelvo_bench_windowfloor}
 if [ -x "$floor" ]; then
-    quit_app
+    kill "$app_pid"
+    within 20 ended "$app_pid" || kill -9 "$app_pid"
     for size in $sizes; do
         for mode in bare text-field text-field+playhead; do
             flags=()
