@@ -6,54 +6,69 @@ if(NOT KELVO_PLUGIN_FORMATS)
     set(KELVO_PLUGIN_FORMATS VST3 LV2 Standalone)
 endif()
 
-juce_add_plugin(KelvoLab
-    PRODUCT_NAME "Kelvo Lab"
-    COMPANY_NAME "Dasko Audio"
-    COMPANY_WEBSITE "https://dasko.audio"
-    COMPANY_EMAIL "support@dasko.audio"
-    VERSION 5.2.0
-    PLUGIN_MANUFACTURER_CODE Dsko
-    PLUGIN_CODE Kvlb
-    IS_SYNTH TRUE
-    NEEDS_MIDI_INPUT TRUE
-    NEEDS_MIDI_OUTPUT FALSE
-    IS_MIDI_EFFECT FALSE
-    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
-    VST3_CATEGORIES Instrument Drum
-    LV2URI "${KELVO_LV2_URI}"
-    FORMATS ${KELVO_PLUGIN_FORMATS}
-    COPY_PLUGIN_AFTER_BUILD FALSE)
+# One plug-in of the system: its JUCE targets for `formats`, linked to the library, with the
+# system's own layer around JUCE's LV2 wrapper and the LV2 bundle's completion.
+function(kelvo_add_plugin target product code uri formats)
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${product}"
+        COMPANY_NAME "Dasko Audio"
+        COMPANY_WEBSITE "https://dasko.audio"
+        COMPANY_EMAIL "support@dasko.audio"
+        VERSION 5.2.0
+        PLUGIN_MANUFACTURER_CODE Dsko
+        PLUGIN_CODE ${code}
+        IS_SYNTH TRUE
+        NEEDS_MIDI_INPUT TRUE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        VST3_CATEGORIES Instrument Drum
+        LV2URI "${uri}"
+        FORMATS ${formats}
+        COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# This JUCE ignores LV2URI and would use the bare product name, which LV2 hosts refuse.
-target_compile_definitions(KelvoLab PUBLIC
-    JucePlugin_LV2URI="${KELVO_LV2_URI}"
-    JUCE_VST3_CAN_REPLACE_VST2=0)
+    # This JUCE ignores LV2URI and would use the bare product name, which LV2 hosts refuse.
+    target_compile_definitions(${target} PUBLIC
+        JucePlugin_LV2URI="${uri}"
+        JUCE_VST3_CAN_REPLACE_VST2=0)
 
-# The entry point (createPluginFilter) lives in the library with the rest of the system.
-target_link_libraries(KelvoLab PUBLIC kelvo)
-if(TARGET kelvo_resources)
-    target_link_libraries(KelvoLab PUBLIC kelvo_resources)
-endif()
+    # The entry point (createPluginFilter) lives in the library with the rest of the system.
+    target_link_libraries(${target} PUBLIC kelvo)
+    if(TARGET kelvo_resources)
+        target_link_libraries(${target} PUBLIC kelvo_resources)
+    endif()
 
-# The LV2 binary's entry points are the system's own layer around JUCE's LV2 wrapper
-# (source/core/Lv2Entry.cpp): JUCE's are renamed where its wrapper is compiled (in the other
-# formats' targets that file compiles to nothing), and the layer's, which live in the library,
-# are pulled into the LV2 binary.
+    # The LV2 binary's entry points are the system's own layer around JUCE's LV2 wrapper
+    # (source/core/Lv2Entry.cpp): JUCE's are renamed where its wrapper is compiled (in the other
+    # formats' targets that file compiles to nothing), and the layer's, which live in the library,
+    # are pulled into the LV2 binary.
+    if(TARGET ${target}_LV2)
+        target_link_options(${target}_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
+
+        # After JUCE's helper has written the bundle's description (its step comes first): the
+        # presets' banks, and the maintainer's address as a mailto: IRI (tools/lv2/PresetBanks.cpp).
+        if(NOT TARGET kelvo_lv2_banks)
+            add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
+            set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
+            kelvo_target(kelvo_lv2_banks)
+        endif()
+        add_dependencies(${target}_LV2 kelvo_lv2_banks)
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND kelvo_lv2_banks "$<TARGET_FILE_DIR:${target}_LV2>" "${uri}"
+            VERBATIM)
+    endif()
+
+    # In a sanitizer tree the bundle takes the sanitizer's runtime from the program that loads it,
+    # so it links with those symbols still undefined (JUCE links plug-ins with --no-undefined).
+    if(KELVO_SANITIZER AND TARGET ${target}_VST3)
+        target_link_options(${target}_VST3 PRIVATE -Wl,-z,undefs)
+    endif()
+endfunction()
+
 set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp" APPEND PROPERTY
     COMPILE_DEFINITIONS lv2_descriptor=kelvoJuceLv2Descriptor lv2ui_descriptor=kelvoJuceLv2UiDescriptor)
-if(TARGET KelvoLab_LV2)
-    target_link_options(KelvoLab_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
 
-    # After JUCE's helper has written the bundle's description (its step comes first): the
-    # presets' banks, and the maintainer's address as a mailto: IRI (tools/lv2/PresetBanks.cpp).
-    add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
-    set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
-    kelvo_target(kelvo_lv2_banks)
-    add_dependencies(KelvoLab_LV2 kelvo_lv2_banks)
-    add_custom_command(TARGET KelvoLab_LV2 POST_BUILD
-        COMMAND kelvo_lv2_banks "$<TARGET_FILE_DIR:KelvoLab_LV2>" "${KELVO_LV2_URI}"
-        VERBATIM)
-endif()
+kelvo_add_plugin(KelvoLab "Kelvo Lab" Kvlb "${KELVO_LV2_URI}" "${KELVO_PLUGIN_FORMATS}")
 
 # "Kelvo Lab Multi": the same system with 15 more stereo outputs to which tracks can be routed, as
 # a plug-in of its own (its own code and URI) so that "Kelvo Lab" stays exactly as hosts know it.
@@ -63,49 +78,10 @@ set(KELVO_MULTI_LV2_URI "https://dasko.audio/plugins/kelvo-lab-multi")
 set(KELVO_MULTI_FORMATS ${KELVO_PLUGIN_FORMATS})
 list(FILTER KELVO_MULTI_FORMATS INCLUDE REGEX "^(VST3|LV2)$")
 if(KELVO_MULTI_FORMATS)
-    juce_add_plugin(KelvoLabMulti
-        PRODUCT_NAME "Kelvo Lab Multi"
-        COMPANY_NAME "Dasko Audio"
-        COMPANY_WEBSITE "https://dasko.audio"
-        COMPANY_EMAIL "support@dasko.audio"
-        VERSION 5.2.0
-        PLUGIN_MANUFACTURER_CODE Dsko
-        PLUGIN_CODE Kvlm
-        IS_SYNTH TRUE
-        NEEDS_MIDI_INPUT TRUE
-        NEEDS_MIDI_OUTPUT FALSE
-        IS_MIDI_EFFECT FALSE
-        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
-        VST3_CATEGORIES Instrument Drum
-        LV2URI "${KELVO_MULTI_LV2_URI}"
-        FORMATS ${KELVO_MULTI_FORMATS}
-        COPY_PLUGIN_AFTER_BUILD FALSE)
-    target_compile_definitions(KelvoLabMulti PUBLIC
-        JucePlugin_LV2URI="${KELVO_MULTI_LV2_URI}"
-        JUCE_VST3_CAN_REPLACE_VST2=0)
-    target_link_libraries(KelvoLabMulti PUBLIC kelvo)
-    if(TARGET kelvo_resources)
-        target_link_libraries(KelvoLabMulti PUBLIC kelvo_resources)
-    endif()
+    kelvo_add_plugin(KelvoLabMulti "Kelvo Lab Multi" Kvlm "${KELVO_MULTI_LV2_URI}" "${KELVO_MULTI_FORMATS}")
     foreach(format IN LISTS KELVO_MULTI_FORMATS)
         target_sources(KelvoLabMulti_${format} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/source/multi/MultiEntry.cpp")
     endforeach()
-    if(TARGET KelvoLabMulti_LV2)
-        # The same layer around JUCE's LV2 wrapper as "Kelvo Lab"'s, and the same bundle completion.
-        target_link_options(KelvoLabMulti_LV2 PRIVATE "LINKER:--undefined=lv2_descriptor,--undefined=lv2ui_descriptor")
-        if(NOT TARGET kelvo_lv2_banks)
-            add_executable(kelvo_lv2_banks "${CMAKE_SOURCE_DIR}/tools/lv2/PresetBanks.cpp")
-            set_target_properties(kelvo_lv2_banks PROPERTIES OUTPUT_NAME kelvo-lv2-banks)
-            kelvo_target(kelvo_lv2_banks)
-        endif()
-        add_dependencies(KelvoLabMulti_LV2 kelvo_lv2_banks)
-        add_custom_command(TARGET KelvoLabMulti_LV2 POST_BUILD
-            COMMAND kelvo_lv2_banks "$<TARGET_FILE_DIR:KelvoLabMulti_LV2>" "${KELVO_MULTI_LV2_URI}"
-            VERBATIM)
-    endif()
-    if(KELVO_SANITIZER AND TARGET KelvoLabMulti_VST3)
-        target_link_options(KelvoLabMulti_VST3 PRIVATE -Wl,-z,undefs)
-    endif()
 endif()
 set(KELVO_MULTI_VST3_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLabMulti_artefacts/${CMAKE_BUILD_TYPE}/VST3/Kelvo Lab Multi.vst3")
 set(KELVO_MULTI_LV2_BUNDLE "${CMAKE_BINARY_DIR}/KelvoLabMulti_artefacts/${CMAKE_BUILD_TYPE}/LV2/Kelvo Lab Multi.lv2")
@@ -133,10 +109,4 @@ set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.c
 if(NOT KELVO_JACK_INCLUDE_DIR STREQUAL "/usr/include")
     set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp" APPEND PROPERTY
         INCLUDE_DIRECTORIES "${KELVO_JACK_INCLUDE_DIR}")
-endif()
-
-# In a sanitizer tree the bundle takes the sanitizer's runtime from the program that loads it,
-# so it links with those symbols still undefined (JUCE links plug-ins with --no-undefined).
-if(KELVO_SANITIZER AND TARGET KelvoLab_VST3)
-    target_link_options(KelvoLab_VST3 PRIVATE -Wl,-z,undefs)
 endif()
