@@ -85,15 +85,27 @@ start_display()
 
 # A dummy JACK server with a name of its own: no sound card, but a real audio clock. Started again,
 # it comes back under the same name.
-jack_name="kelvo-test-$$-$RANDOM"
+# JACK keeps the servers' names in a registry of eight places, and frees a place only for a server
+# of the same name once the one that held it is gone: names from a pool of eight let a run take
+# back the place of a server that was killed, where names of their own would fill the registry
+# for good. A name whose server is running (another run's) is passed over.
 start_jack()
 {
-    export JACK_DEFAULT_SERVER=$jack_name
     export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 # no client starts a server of its own
-    jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "${jack_period:-256}" >> "$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    pids+=("$jack_pid")
-    within 20 jack_lsp || fail "the JACK server did not start: $(tail -n 3 "$work/jackd.log")"
+    local names=(kelvo-test-{0..7}) name
+    [ -n "${jack_name:-}" ] && names=("$jack_name") # started again: the same name
+    for name in "${names[@]}"; do
+        export JACK_DEFAULT_SERVER=$name
+        jack_lsp > /dev/null 2>&1 && continue
+        jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "${jack_period:-256}" >> "$work/jackd.log" 2>&1 &
+        jack_pid=$!
+        pids+=("$jack_pid")
+        # Until it answers, or has given up (a name another run's server holds, a full registry).
+        within 20 bash -c "jack_lsp > /dev/null 2>&1 || [ ! -e /proc/$jack_pid ] || grep -q '^State:.*Z' /proc/$jack_pid/status"
+        if jack_lsp > /dev/null 2>&1; then jack_name=$name; return 0; fi
+        kill "$jack_pid" 2> /dev/null || true
+    done
+    fail "the JACK server did not start: $(tail -n 3 "$work/jackd.log")"
 }
 
 # The app with a home of its own whose settings (unless an earlier start left some) choose the
