@@ -149,6 +149,18 @@ void reportRealtime (benchmark::State& state, int blocks)
     state.counters["x_realtime"] = benchmark::Counter ((double) blocks * blockSize / rate, benchmark::Counter::kIsRate);
 }
 
+/** Plays one block per iteration; returns how many. */
+int runBlocks (benchmark::State& state, Engine& engine)
+{
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        engine.block();
+        ++blocks;
+    }
+    return blocks;
+}
+
 //==================================================================================================
 void DefaultPattern (benchmark::State& state)
 {
@@ -156,12 +168,7 @@ void DefaultPattern (benchmark::State& state)
     defaultPattern (*engine.processor);
     engine.start();
 
-    int blocks = 0;
-    for (auto _ : state)
-    {
-        engine.block();
-        ++blocks;
-    }
+    const int blocks = runBlocks (state, engine);
     reportRealtime (state, blocks);
     state.counters["voices"] = engine.processor->activeVoiceSlots();
 }
@@ -173,12 +180,8 @@ void StressPattern (benchmark::State& state)
     stressPattern (*engine.processor);
     engine.start();
 
-    int blocks = 0, busy = 0;
-    for (auto _ : state)
-    {
-        engine.block();
-        ++blocks;
-    }
+    const int blocks = runBlocks (state, engine);
+    int busy = 0;
     for (int s = 0; s < Processor::voiceSlots; ++s)
         busy += engine.processor->voiceAt (s).isFree() ? 0 : 1;
 
@@ -205,12 +208,7 @@ void RoutedOutputs (benchmark::State& state)
         }, true);
     engine.start();
 
-    int blocks = 0;
-    for (auto _ : state)
-    {
-        engine.block();
-        ++blocks;
-    }
+    const int blocks = runBlocks (state, engine);
     reportRealtime (state, blocks);
     state.counters["outputs"] = routed ? limits::outputs : 1;
 }

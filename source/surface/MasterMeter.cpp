@@ -101,12 +101,11 @@ std::vector<juce::Rectangle<int>> MasterMeter::nextRefresh()
 {
     // The numbers change at most every fourth refresh (ten times a second from the editor's
     // 40): read at the segments' pace they only flicker, and their text costs the most to draw.
+    const auto isReadout = [] (const juce::Rectangle<int>& r) { return r == readoutBox (0) || r == readoutBox (1); };
     auto regions = changedRegions();
     if (++refreshesSinceReadouts < refreshesPerReadout)
-        regions.erase (std::remove_if (regions.begin(), regions.end(),
-                                       [] (const auto& r) { return r == readoutBox (0) || r == readoutBox (1); }),
-                       regions.end());
-    else if (std::any_of (regions.begin(), regions.end(), [] (const auto& r) { return r == readoutBox (0) || r == readoutBox (1); }))
+        regions.erase (std::remove_if (regions.begin(), regions.end(), isReadout), regions.end());
+    else if (std::any_of (regions.begin(), regions.end(), isReadout))
         refreshesSinceReadouts = 0;
     return regions;
 }
