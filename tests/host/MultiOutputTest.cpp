@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "RoutedState.h"
 
 #include "core/Processor.h"
 
@@ -22,31 +23,11 @@ std::unique_ptr<juce::AudioPluginInstance> loadMulti()
     return instance;
 }
 
-/** A state both plug-ins read: three tracks of factory program 0's sounds, track 0 (the kick)
-    routed to "Out 2", no drive or room, no punch, the master at 0 dB and the tracks at -12 dB:
-    the master stage is then neutral (below the soft clip's knee), as it must be for the outputs
-    to add up to the single output, since it applies to the main output alone. */
+/** The routed state as JUCE's VST3 hosting holds a plug-in's state: the component's state in an
+    XML wrapping. */
 juce::MemoryBlock routedState()
 {
-    kelvo::Processor p (true);
-    p.change ([] (kelvo::Sequence& s)
-    {
-        const auto lanes = s.lanes;
-        s = kelvo::Sequence();
-        s.lanes = lanes;
-        s.tracks = 3;
-        s.outputs[0] = 1;
-    }, true);
-    p.setParam ("driveMix", 0.0f);
-    p.setParam ("roomMix", 0.0f);
-    p.setParam ("punch", 0.0f);
-    p.setParam ("master", 0.0f);
-    for (const auto* volume : { "volume1", "volume2", "volume3" })
-        p.setParam (volume, -12.0f);
-    juce::MemoryBlock state;
-    p.getStateInformation (state);
-
-    // As JUCE's VST3 hosting holds a plug-in's state: the component's state in an XML wrapping.
+    const auto state = kelvo::testing::routedState();
     juce::XmlElement hosted ("VST3PluginState");
     hosted.createNewChildElement ("IComponent")->addTextElement (state.toBase64Encoding());
     juce::MemoryBlock wrapped;

@@ -1,4 +1,5 @@
 #include "Lv2Host.h"
+#include "RoutedState.h"
 
 #include "core/Processor.h"
 
@@ -14,26 +15,7 @@ using namespace kelvo::lv2host;
 
 namespace
 {
-/** Three tracks of factory program 0's sounds, track 0 (the kick) routed to "Out 2", the master
-    stage neutral (0 dB, no punch, the tracks at -12 dB) and no drive or room. */
-juce::MemoryBlock routedState()
-{
-    kelvo::Processor p (true);
-    p.change ([] (kelvo::Sequence& s)
-    {
-        const auto lanes = s.lanes;
-        s = kelvo::Sequence();
-        s.lanes = lanes;
-        s.tracks = 3;
-        s.outputs[0] = 1;
-    }, true);
-    for (const auto& [id, value] : { std::pair { "driveMix", 0.0f }, { "roomMix", 0.0f }, { "punch", 0.0f }, { "master", 0.0f },
-                                     { "volume1", -12.0f }, { "volume2", -12.0f }, { "volume3", -12.0f } })
-        p.setParam (id, value);
-    juce::MemoryBlock state;
-    p.getStateInformation (state);
-    return state;
-}
+using kelvo::testing::routedState;
 
 /** Restores the routed state and plays the kick (key 36) and, unless `kickOnly`, track 1 (38). */
 void play (Plugin& plugin, bool multi, bool kickOnly = false)
